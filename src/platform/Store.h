@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log;
+
+/// The persistent key-value store of 32-bit integers (the stored settings).
+class Store {
+public:
+  virtual ~Store() = default;
+  /// The value under `key`, or `fallback` when the key was never written (or was deleted).
+  virtual int getInt(std::string_view key, int fallback = 0) const = 0;
+  /// Writes the value; the file back end has it on disk before returning.
+  virtual void setInt(std::string_view key, int value) = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
+  virtual void deleteAll() = 0;
+  /// Every key and value, for reports and tests.
+  virtual std::map<std::string, int, std::less<>> snapshot() const = 0;
+};
+
+/// A store that lives in memory only (tests).
+std::unique_ptr<Store> makeMemoryStore();
+
+/// A store kept in a JSON file at `path`. Every write reaches the disk before the call returns
+/// (temporary file, fsync, rename). A file that cannot be read or parsed is moved aside to
+/// "<path>.corrupt-<n>", reported in `log`, and the store starts empty.
+std::unique_ptr<Store> makeFileStore(const std::string& path, Log& log);
+
+}  // namespace engine
