@@ -140,11 +140,6 @@ private:
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
-
-public:
-  /// Incremented whenever the local or an ancestor's transform is written; physics reads it to
-  /// know which bodies code has moved.
-  std::uint32_t transformVersion = 0;
 };
 
 // ---- templates ----
