@@ -68,6 +68,20 @@ struct TemplateRef {
   bool operator==(const TemplateRef&) const = default;
 };
 
+/// The argument of an operation called from data: nothing, or one value.
+using OpArg = std::variant<std::monostate, bool, int, float, std::string>;
+
+/// A call of a described operation, as buttons and animation events hold it. Written in data as
+/// "Type.Op()" or "Type.Op(arg)" (arg a quoted string, a number, true or false); the loader checks
+/// the type, the operation and the argument kind (platform/OpCall.h parses and calls it).
+struct OpCall {
+  std::string type;
+  std::string op;
+  OpArg arg;
+  bool empty() const { return type.empty(); }
+  bool operator==(const OpCall&) const = default;
+};
+
 /// Enumerations usable as fields list their names once, with LIANA_ENUM_NAMES.
 struct EnumInfo {
   std::string_view name;
@@ -93,6 +107,7 @@ enum class ValueKind {
   TemplateRef,
   Asset,
   Array,  // std::vector<element>
+  OpCall,  // OpCall
 };
 
 /// How to read, write and copy one C++ value type through a type-erased pointer.
@@ -109,6 +124,8 @@ struct ValueType {
   AssetKind assetKind = AssetKind::Sprite;
 
   // ObjectRef and ComponentRef
+  /// The C++ type a ComponentRef points to (look its name up in the TypeRegistry).
+  const std::type_info* refTarget = nullptr;
   SceneObject* (*getObject)(const void*) = nullptr;
   void (*setObject)(void*, SceneObject*) = nullptr;
   Component* (*getComponent)(const void*) = nullptr;
@@ -138,9 +155,6 @@ struct FieldInfo {
   void* ptr(Component& c) const { return address(c); }
   const void* ptr(const Component& c) const { return address(const_cast<Component&>(c)); }
 };
-
-/// The argument of an operation called from data: nothing, or one value.
-using OpArg = std::variant<std::monostate, bool, int, float, std::string>;
 
 /// One operation that buttons and animation events may call, with at most one argument.
 struct OpInfo {
@@ -297,6 +311,8 @@ const ValueType& valueTypeOf() {
       return detail::plainValueType<T>(ValueKind::LayerMask, "layerMask");
     } else if constexpr (std::is_same_v<T, TemplateRef>) {
       return detail::plainValueType<T>(ValueKind::TemplateRef, "template");
+    } else if constexpr (std::is_same_v<T, OpCall>) {
+      return detail::plainValueType<T>(ValueKind::OpCall, "call");
     } else if constexpr (std::is_enum_v<T>) {
       ValueType v = detail::plainValueType<T>(ValueKind::Enum, EnumNames<T>::info().name);
       v.enumInfo = &EnumNames<T>::info();
@@ -317,6 +333,7 @@ const ValueType& valueTypeOf() {
       } else {
         ValueType v = detail::plainValueType<T>(ValueKind::ComponentRef,
                                                 detail::componentTypeName<Target>());
+        v.refTarget = &typeid(Target);
         v.getComponent = [](const void* p) -> Component* { return static_cast<const T*>(p)->get(); };
         v.setComponent = [](void* p, Component* c) {
           auto* t = dynamic_cast<Target*>(c);
