@@ -1,0 +1,34 @@
+// The liana binary: the game (for now its headless run), scene validation and dumps.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::CommandLine cl;
+  std::string error;
+  if (!app::parseCommandLine(args, cl, error)) {
+    std::cerr << "liana: " << error << "\n\n" << app::usageText();
+    return 2;
+  }
+  std::vector<std::string> folders;
+  if (!cl.scenesDir.empty()) folders.push_back(cl.scenesDir);
+  folders.push_back(app::defaultScenesFolder());
+
+  switch (cl.mode) {
+    case app::CommandLine::Mode::Help:
+      std::cout << app::usageText();
+      return 0;
+    case app::CommandLine::Mode::Validate:
+      return app::runValidate(cl.validateDirs.empty() ? folders : cl.validateDirs, std::cout);
+    case app::CommandLine::Mode::Dump:
+      return app::runDump(folders, cl.dumpScene, std::cout, std::cerr);
+    case app::CommandLine::Mode::Headless:
+      return app::runHeadless(folders, cl.frames, std::cout, std::cerr);
+  }
+  return 2;
+}
