@@ -18,12 +18,15 @@ std::uint64_t Random::next() {
 }
 
 float Random::range(float a, float b) {
-  // A 24-bit draw over 2^24 - 1 reaches 0 and 1 exactly, so both ends of [a, b] occur.
-  constexpr double kMax = 16777215.0;
-  double t = static_cast<double>(next() >> 40) / kMax;
+  return fromDraw24(static_cast<std::uint32_t>(next() >> 40), a, b);
+}
+
+// Dividing by 2^24 - 1 rather than 2^24 makes both ends reachable; blending as a(1-t) + bt gives
+// exactly a at t = 0 and exactly b at t = 1.
+float Random::fromDraw24(std::uint32_t draw, float a, float b) {
+  double t = static_cast<double>(std::min(draw, kMaxDraw24)) / kMaxDraw24;
   double v = static_cast<double>(a) * (1.0 - t) + static_cast<double>(b) * t;
-  float f = static_cast<float>(v);
-  return std::clamp(f, std::min(a, b), std::max(a, b));
+  return std::clamp(static_cast<float>(v), std::min(a, b), std::max(a, b));
 }
 
 int Random::range(int a, int b) {

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Store.h"
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::makeFileStore;
+
+namespace {
+
+class StoreFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("store_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    path_ = (dir_ / "deep" / "folder" / "prefs.json").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void writeRaw(const std::string& bytes) {
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+
+  // Reads `key` in a separate process, as a second copy of the game would.
+  int readInChildProcess(const std::string& key) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Log childLog;
+      auto store = makeFileStore(path_, childLog);
+      int v = store->getInt(key, -1);
+      ::_exit(v >= 0 && v < 256 ? v : 255);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  Log log_;
+};
+
+TEST_F(StoreFile, EveryWriteIsOnDiskForAnotherReaderAtOnce) {
+  auto store = makeFileStore(path_, log_);
+  for (int value : {1, 7, 42}) {
+    store->setInt("Prefs_currentScene", value);
+    auto second = makeFileStore(path_, log_);
+    EXPECT_EQ(second->getInt("Prefs_currentScene"), value);
+    EXPECT_EQ(readInChildProcess("Prefs_currentScene"), value);
+  }
+  store->setInt("Prefs_scene_3_Completed", 1);
+  EXPECT_EQ(readInChildProcess("Prefs_scene_3_Completed"), 1);
+  EXPECT_TRUE(log_.lines().empty());
+  // Only the store file is left: the temporary file was renamed over it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), {}), 1);
+}
+
+TEST_F(StoreFile, KeepsFullIntRangeAndReadsDefaultsForAbsentKeys) {
+  {
+    auto store = makeFileStore(path_, log_);
+    store->setInt("min", INT32_MIN);
+    store->setInt("max", INT32_MAX);
+  }
+  auto store = makeFileStore(path_, log_);
+  EXPECT_EQ(store->getInt("min"), INT32_MIN);
+  EXPECT_EQ(store->getInt("max"), INT32_MAX);
+  EXPECT_EQ(store->getInt("Prefs_firstGame"), 0);
+  EXPECT_EQ(store->getInt("Prefs_firstGame", 5), 5);
+  EXPECT_FALSE(store->hasKey("Prefs_firstGame"));
+  EXPECT_EQ(store->snapshot().size(), 2u);
+}
+
+TEST_F(StoreFile, DeleteAllPersists) {
+  auto store = makeFileStore(path_, log_);
+  store->setInt("Prefs_firstGame", 1);
+  store->setInt("Prefs_onceRopeIns", 1);
+  store->deleteAll();
+  EXPECT_FALSE(store->hasKey("Prefs_firstGame"));
+  auto second = makeFileStore(path_, log_);
+  EXPECT_TRUE(second->snapshot().empty());
+  EXPECT_EQ(readInChildProcess("Prefs_firstGame"), 255);  // absent: the child's -1 default
+}
+
+TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"Prefs_firstGame\": 1,"},
+      {"not an object", "[1, 2, 3]"},
+      {"a fraction", "{\"Prefs_firstGame\": 1.5}"},
+      {"a text value", "{\"Prefs_firstGame\": \"1\"}"},
+      {"above 32 bits", "{\"Prefs_firstGame\": 4294967296}"},
+      {"below 32 bits", "{\"Prefs_firstGame\": -2147483649}"},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    log_.clear();
+    writeRaw(c.bytes);
+    auto store = makeFileStore(path_, log_);
+    EXPECT_TRUE(store->snapshot().empty());
+    const std::string aside = path_ + ".corrupt-1";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(read(aside), c.bytes);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    const std::string& line = log_.lines()[0].text;
+    EXPECT_EQ(log_.lines()[0].level, Log::Level::Error);
+    EXPECT_NE(line.find(path_ + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(aside), std::string::npos) << line;
+    // The store works from defaults and writes a fresh file.
+    store->setInt("Prefs_firstGame", 1);
+    EXPECT_EQ(makeFileStore(path_, log_)->getInt("Prefs_firstGame"), 1);
+  }
+}
+
+TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
+  writeRaw("first broken");
+  makeFileStore(path_, log_);
+  writeRaw("second broken");
+  makeFileStore(path_, log_);
+  EXPECT_EQ(read(path_ + ".corrupt-1"), "first broken");
+  EXPECT_EQ(read(path_ + ".corrupt-2"), "second broken");
+  EXPECT_NE(log_.lines().back().text.find(path_ + ".corrupt-2"), std::string::npos);
+}
+
+TEST_F(StoreFile, AWriteThatCannotReachTheDiskIsReportedAndTheValueStillReads) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "blocker") << "a file where a folder is needed";
+  auto store = makeFileStore((dir_ / "blocker" / "prefs.json").string(), log_);
+  store->setInt("Prefs_onceFrogIns", 1);
+  EXPECT_EQ(store->getInt("Prefs_onceFrogIns"), 1);
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_NE(log_.lines()[0].text.find("not saved"), std::string::npos);
+}
+
+TEST(StoreMemory, KeepsTheSameRulesAsTheFile) {
+  auto store = engine::makeMemoryStore();
+  store->setInt("Prefs_playBgMusic", 1);
+  EXPECT_TRUE(store->hasKey("Prefs_playBgMusic"));
+  EXPECT_EQ(store->getInt("Prefs_playBgMusic"), 1);
+  store->deleteAll();
+  EXPECT_EQ(store->getInt("Prefs_playBgMusic", 3), 3);
+  EXPECT_FALSE(store->hasKey("Prefs_playBgMusic"));
+}
+
+}  // namespace
