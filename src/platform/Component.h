@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Handle.h"
@@ -25,7 +27,7 @@ struct TypeInfo;
 ///  - contact hooks: after the physics step that produced them;
 ///  - onDestroy: once, when the component or its object is destroyed (if onCreate ran).
 class Component : public Tracked {
-public:
+ public:
   Component() = default;
   virtual ~Component() = default;
 
@@ -72,13 +74,20 @@ public:
   /// Ends every sequence this component started.
   void stopAllSequences();
 
-private:
+  /// Whether onCreate ran and the component is not destroyed.
+  bool isCreated() const { return created_ && !destroyed_; }
+  bool isStarted() const { return started_; }
+  bool isDestroyed() const { return destroyed_; }
+
+ private:
   friend class SceneObject;
   friend class Scene;
   friend class SceneRuntime;
+  friend class SequenceScheduler;
 
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  std::uint8_t hooks_ = 0xFF;  // which per-frame hooks the type overrides (HookBits)
   bool enabled_ = true;
   // Lifecycle bookkeeping, kept by the scene runtime.
   bool created_ = false;
@@ -86,6 +95,39 @@ private:
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not run since
   bool destroyed_ = false;
 };
+
+/// The per-frame hooks a component type overrides. The loop keeps one list per hook, so a
+/// component is only called for the hooks its type actually implements.
+enum HookBits : std::uint8_t {
+  kHookFrame = 1,
+  kHookPhysicsStep = 2,
+  kHookAfterFrame = 4,
+  kHookAll = kHookFrame | kHookPhysicsStep | kHookAfterFrame,
+};
+
+namespace detail {
+// A hook counts as overridden unless &T::hook is still Component's own; an override that is
+// not accessible from here counts as overridden, which is always safe.
+#define LIANA_OVERRIDES_HOOK(hook)                                       \
+  template <class T>                                                     \
+  constexpr bool overrides_##hook() {                                    \
+    if constexpr (requires { &T::hook; })                                \
+      return !std::is_same_v<decltype(&T::hook), void (Component::*)()>; \
+    else                                                                 \
+      return true;                                                       \
+  }
+LIANA_OVERRIDES_HOOK(onFrame)
+LIANA_OVERRIDES_HOOK(onPhysicsStep)
+LIANA_OVERRIDES_HOOK(onAfterFrame)
+#undef LIANA_OVERRIDES_HOOK
+}  // namespace detail
+
+template <class T>
+constexpr std::uint8_t overriddenHooks() {
+  return static_cast<std::uint8_t>((detail::overrides_onFrame<T>() ? kHookFrame : 0) |
+                                   (detail::overrides_onPhysicsStep<T>() ? kHookPhysicsStep : 0) |
+                                   (detail::overrides_onAfterFrame<T>() ? kHookAfterFrame : 0));
+}
 
 }  // namespace engine
 

@@ -12,7 +12,7 @@ struct Lifetime {
 
 /// What an object or a component carries so that handles can watch it.
 class Tracked {
-public:
+ public:
   Tracked() = default;
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
@@ -23,7 +23,7 @@ public:
   void markDead() { lifetime_->alive = false; }
   bool isAlive() const { return lifetime_->alive; }
 
-private:
+ private:
   std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
 };
 
@@ -31,18 +31,19 @@ private:
 /// has been destroyed. Used for every reference between components and objects.
 template <class T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) { reset(target); }
   Ref(T& target) { reset(&target); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.ptrUnchecked()), life_(other.lifetimeUnchecked()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : ptr_(other.ptrUnchecked()), life_(other.lifetimeUnchecked()) {}
 
   void reset(T* target = nullptr) {
     ptr_ = target;
-    life_ = target ? target->lifetime() : nullptr;
+    // Through the base: a component may well have a field of its own named `lifetime`.
+    life_ = target ? static_cast<const Tracked*>(target)->lifetime() : nullptr;
   }
 
   /// The target, or null once it is gone.
@@ -57,7 +58,7 @@ public:
   T* ptrUnchecked() const { return ptr_; }
   const std::shared_ptr<Lifetime>& lifetimeUnchecked() const { return life_; }
 
-private:
+ private:
   T* ptr_ = nullptr;
   std::shared_ptr<Lifetime> life_;
 };

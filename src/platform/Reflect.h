@@ -39,7 +39,9 @@ class SceneObject;
 /// A set of physics layers (bit n = layer n).
 struct LayerMask {
   std::uint32_t bits = 0;
-  constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+  constexpr bool contains(int layer) const {
+    return layer >= 0 && layer < 32 && (bits >> layer) & 1u;
+  }
   static constexpr LayerMask all() { return {0xFFFFu}; }
   static constexpr LayerMask of(int layer) { return {1u << layer}; }
   constexpr bool operator==(const LayerMask&) const = default;
@@ -106,7 +108,7 @@ enum class ValueKind {
   ComponentRef,  // Ref<T> for a component type T (colliders and bodies included)
   TemplateRef,
   Asset,
-  Array,  // std::vector<element>
+  Array,   // std::vector<element>
   OpCall,  // OpCall
 };
 
@@ -174,6 +176,8 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   /// True for engine-side types whose refs accept derived types (e.g. "Collider").
   std::function<bool(const Component&)> isInstance;
+  /// The per-frame hooks the type overrides (HookBits); unknown types are called for all.
+  std::uint8_t hooks = kHookAll;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -181,7 +185,7 @@ struct TypeInfo {
 
 /// All registered component types.
 class TypeRegistry {
-public:
+ public:
   static TypeRegistry& instance();
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index t) const;
@@ -194,14 +198,14 @@ public:
   template <class T>
   const TypeInfo& registerType(std::string_view name);
 
-private:
+ private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 
 /// Builds a TypeInfo from a component's static describe function.
 template <class T>
 class TypeBuilder {
-public:
+ public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   template <class V>
@@ -237,12 +241,14 @@ public:
 
   TypeInfo& info() { return info_; }
 
-private:
+ private:
   TypeInfo& info_;
 };
 
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+  T::describe(b);
+};
 
 template <class T>
 const TypeInfo& TypeRegistry::registerType(std::string_view name) {
@@ -251,6 +257,7 @@ const TypeInfo& TypeRegistry::registerType(std::string_view name) {
   info->cppType = typeid(T);
   if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::make_unique<T>(); };
   info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info->hooks = overriddenHooks<T>();
   TypeBuilder<T> builder(*info);
   if constexpr (Describable<T>) T::describe(builder);
   return add(std::move(info));
@@ -331,10 +338,12 @@ const ValueType& valueTypeOf() {
         v.setObject = [](void* p, SceneObject* o) { static_cast<T*>(p)->reset(o); };
         return v;
       } else {
-        ValueType v = detail::plainValueType<T>(ValueKind::ComponentRef,
-                                                detail::componentTypeName<Target>());
+        ValueType v =
+            detail::plainValueType<T>(ValueKind::ComponentRef, detail::componentTypeName<Target>());
         v.refTarget = &typeid(Target);
-        v.getComponent = [](const void* p) -> Component* { return static_cast<const T*>(p)->get(); };
+        v.getComponent = [](const void* p) -> Component* {
+          return static_cast<const T*>(p)->get();
+        };
         v.setComponent = [](void* p, Component* c) {
           auto* t = dynamic_cast<Target*>(c);
           if (c && !t) return false;
@@ -360,21 +369,21 @@ const ValueType& valueTypeOf() {
 }
 
 /// Registers a component type under its class name, from its source file.
-#define LIANA_COMPONENT(Type)                                                            \
-  namespace {                                                                            \
-  [[maybe_unused]] const ::engine::TypeInfo& liana_registered_##Type =                  \
-      ::engine::TypeRegistry::instance().registerType<Type>(#Type);                      \
+#define LIANA_COMPONENT(Type)                                          \
+  namespace {                                                          \
+  [[maybe_unused]] const ::engine::TypeInfo& liana_registered_##Type = \
+      ::engine::TypeRegistry::instance().registerType<Type>(#Type);    \
   }
 
 /// Lists an enumeration's value names, for fields of that type. Use at namespace scope of
 /// `engine`-visible code: LIANA_ENUM_NAMES(SpawnSceneState, {"NONE", 0}, {"NORMAL_CAVE", 1})
-#define LIANA_ENUM_NAMES(Enum, ...)                                 \
-  template <>                                                       \
-  struct engine::EnumNames<Enum> {                                  \
-    static const engine::EnumInfo& info() {                         \
-      static const engine::EnumInfo i{#Enum, {__VA_ARGS__}};        \
-      return i;                                                     \
-    }                                                               \
+#define LIANA_ENUM_NAMES(Enum, ...)                          \
+  template <>                                                \
+  struct engine::EnumNames<Enum> {                           \
+    static const engine::EnumInfo& info() {                  \
+      static const engine::EnumInfo i{#Enum, {__VA_ARGS__}}; \
+      return i;                                              \
+    }                                                        \
   };
 
 }  // namespace engine

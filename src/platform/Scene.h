@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ struct Time {
   float deltaTime = 0.0f;     // scaled seconds of this frame (the fixed step inside a step)
   double unscaledTime = 0.0;  // seconds since the game started, ignoring the time scale
   float unscaledDeltaTime = 0.0f;
-  float timeScale = 1.0f;     // 0 pauses: no physics step, no wait runs out, deltas are 0
+  float timeScale = 1.0f;  // 0 pauses: no physics step, no wait runs out, deltas are 0
   float fixedDeltaTime = 0.02f;
   std::int64_t frameCount = 0;
   bool inPhysicsStep = false;
@@ -60,7 +61,7 @@ struct Time {
 
 /// Where scene content comes from. The JSON loader implements it; tests use SceneLibrary.
 class SceneLoader {
-public:
+ public:
   virtual ~SceneLoader() = default;
   /// Builds the objects of scene `name` with scene.createObject and addComponent. The runtime
   /// holds the hooks back and keeps the objects out of sight until the build succeeds; on
@@ -73,7 +74,7 @@ public:
 
 /// Scenes and templates built by code, by name (tests, the headless smoke run).
 class SceneLibrary : public SceneLoader {
-public:
+ public:
   using Builder = std::function<void(Scene&)>;
   using TemplateBuilder = std::function<void(SceneObject& root)>;
   void addScene(std::string name, Builder build);
@@ -81,7 +82,7 @@ public:
   bool buildScene(std::string_view name, Scene& scene, std::string& error) override;
   SceneObject* buildTemplate(std::string_view name, Scene& scene, std::string& error) override;
 
-private:
+ private:
   std::vector<std::pair<std::string, Builder>> scenes_;
   std::vector<std::pair<std::string, TemplateBuilder>> templates_;
 };
@@ -90,7 +91,7 @@ private:
 /// time, sequences and the engine's services. Components reach every service through it, so two
 /// runtimes can run side by side in one test.
 class Scene {
-public:
+ public:
   explicit Scene(ProjectSettings settings = {});
   ~Scene();
   Scene(const Scene&) = delete;
@@ -147,6 +148,7 @@ public:
   void dontDestroyOnLoad(SceneObject& object);
 
   // ---- finding ----
+  // Only active objects are found (as a player would see the scene), in hierarchy order.
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   /// By name; a name with "/" is a path from a root object.
@@ -182,9 +184,28 @@ public:
   /// Called once a frame after the scene load step (the front end draws there).
   std::function<void()> onFrameEnd;
 
-  /// Every live component, for systems that walk them all (physics, the dump).
+  /// Every live component of the visible objects (survivors included), in hierarchy order, for
+  /// systems that walk them all (physics, the dump). `f` takes a Component&.
   template <class F>
-  void forEachComponent(F&& f) const;
+  void forEachComponent(F&& f) const {
+    forEachComponentImpl(std::function<void(Component&)>(std::forward<F>(f)));
+  }
+
+  /// Runs `f`, a call into component code; an exception escaping it is logged as
+  /// "Exception in <Type> on '<object>': <what>" and the game goes on.
+  template <class F>
+  void guard(const Component& where, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      reportException(&where, e.what());
+    } catch (...) {
+      reportException(&where, "unknown exception");
+    }
+  }
+
+  /// Called when an object's physics layer changes (the physics world refilters its colliders).
+  std::function<void(SceneObject&)> onObjectLayerChanged;
 
   // Internal, used by SceneObject, Component and the sequence scheduler.
   SequenceScheduler& sequences() { return *sequences_; }
@@ -192,9 +213,12 @@ public:
   struct Internals;
   Internals& internals() { return *internals_; }
 
-private:
+ private:
   friend class SceneObject;
   friend class Component;
+  friend class SceneRuntime;
+
+  void forEachComponentImpl(const std::function<void(Component&)>& f) const;
 
   ProjectSettings settings_;
   Time time_;
@@ -212,5 +236,24 @@ private:
   std::unique_ptr<Internals> internals_;  // objects, lifecycle queues, pending loads
   std::unique_ptr<Physics> physics_;      // last: torn down first
 };
+
+template <class T>
+T* Scene::findObjectOfType() const {
+  T* found = nullptr;
+  forEachComponent([&](Component& c) {
+    if (!found && c.object().activeInHierarchy()) found = dynamic_cast<T*>(&c);
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Scene::findObjectsOfType() const {
+  std::vector<T*> out;
+  forEachComponent([&](Component& c) {
+    if (!c.object().activeInHierarchy()) return;
+    if (T* t = dynamic_cast<T*>(&c)) out.push_back(t);
+  });
+  return out;
+}
 
 }  // namespace engine

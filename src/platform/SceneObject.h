@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,7 +26,7 @@ struct TypeInfo;
 /// counter-clockwise); a negative x scale mirrors the object and its children's positions.
 /// World z is the parent's world z plus the local z times the parent's z scale.
 class SceneObject : public Tracked {
-public:
+ public:
   ~SceneObject();
 
   Scene& scene() const { return *scene_; }
@@ -113,15 +114,22 @@ public:
   /// Destroys one component (its onDisable and onDestroy run; its sequences end).
   void removeComponent(Component& component);
 
-private:
+  /// Destroyed (handles read empty; the memory goes at the end of the frame).
+  bool isDestroyed() const { return destroyed_; }
+  /// Marked to survive scene loads (see Scene::dontDestroyOnLoad).
+  bool survivesLoads() const { return dontDestroyOnLoad_; }
+
+ private:
   friend class Scene;
   friend class SceneRuntime;
+  friend class SequenceScheduler;
   SceneObject(Scene& scene, std::string name);
 
   template <class F>
   bool visitDepthFirst(bool includeInactive, F&& f) const;
   const TypeInfo& typeFor(const std::type_info& t, std::string_view fallbackName);
-  Component& attach(std::unique_ptr<Component> c, const TypeInfo& type);
+  Component& attach(std::unique_ptr<Component> c, const TypeInfo& type, std::uint8_t hooks);
+  void updateActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
@@ -131,7 +139,8 @@ private:
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool dontDestroyOnLoad_ = false;
-  bool hidden_ = false;  // template prototypes and objects being built: no hooks, not found
+  bool hidden_ = false;    // template prototypes and objects being built: no hooks, not found
+  int sequenceCount_ = 0;  // running sequences owned by this object
 
   Vec3 localPosition_;
   float localRotation_ = 0.0f;
@@ -149,7 +158,7 @@ T& SceneObject::addComponent() {
   static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
   auto c = std::make_unique<T>();
   T& ref = *c;
-  attach(std::move(c), typeFor(typeid(T), typeid(T).name()));
+  attach(std::move(c), typeFor(typeid(T), typeid(T).name()), overriddenHooks<T>());
   return ref;
 }
 

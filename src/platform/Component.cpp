@@ -1,0 +1,42 @@
+#include "platform/Component.h"
+
+#include "platform/Reflect.h"
+#include "platform/Scene.h"
+#include "platform/SceneInternals.h"
+#include "platform/SequenceScheduler.h"
+
+namespace engine {
+
+Scene& Component::scene() const {
+  return object_->scene();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (object_) object_->scene().internals().refreshEnabled(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+const TypeInfo& Component::type() const {
+  if (type_) return *type_;
+  return TypeRegistry::instance().forType(std::type_index(typeid(*this)), typeid(*this).name());
+}
+
+std::string_view Component::typeName() const {
+  return type().name;
+}
+
+SequenceHandle Component::startSequence(Sequence sequence) {
+  if (!object_) return {};
+  return object_->scene().sequences().start(*this, std::move(sequence));
+}
+
+void Component::stopAllSequences() {
+  if (object_) object_->scene().sequences().stopOwnedBy(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+// Component lifecycle through the real loop: creation hooks, enabling, the first start, destroy
+// and handles, look-ups, and exceptions escaping hooks.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "support/TestScene.h"
+
+using engine::Component;
+using engine::Ref;
+using engine::Scene;
+using engine::SceneObject;
+using test::Journal;
+using test::Probe;
+
+namespace {
+
+TEST(Lifecycle, CreationHooksRunOnceThenStartBeforeTheFirstFrame) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  test::addProbe(scene, j, "A");
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.create", "A.enable"}));
+
+  scene.advance(2, test::kFrame);  // the second frame holds the first physics step
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.create", "A.enable", "A.start", "A.frame",
+                                               "A.after", "A.physics", "A.frame", "A.after"}));
+}
+
+TEST(Lifecycle, StartRunsBeforeTheFirstPhysicsStepToo) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  test::addProbe(scene, j, "A");
+  j.clear();
+  scene.frame(0.02f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.start", "A.physics", "A.frame", "A.after"}));
+}
+
+TEST(Lifecycle, BuildSetsFieldsBeforeCreateAndCreatesAllBeforeEnabling) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  scene.build([&] {
+    for (const char* name : {"A", "B"}) {
+      auto& p = scene.createObject(name).addComponent<Probe>();
+      p.journal = &j;  // set after addComponent: must be seen by onCreate
+    }
+  });
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.create", "B.create", "A.enable", "B.enable"}));
+}
+
+TEST(Lifecycle, EnableAndDisableFollowEnabledAndActiveInHierarchy) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  SceneObject& parent = scene.createObject("Parent");
+  Probe& child = test::addProbe(scene, j, "Child", &parent);
+  j.clear();
+
+  child.setEnabled(false);
+  parent.setActive(false);
+  child.setEnabled(true);  // object inactive: no onEnable yet
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Child.disable"}));
+  EXPECT_FALSE(child.isActiveAndEnabled());
+
+  parent.setActive(true);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Child.disable", "Child.enable"}));
+  EXPECT_TRUE(child.object().activeInHierarchy());
+}
+
+TEST(Lifecycle, ADisabledComponentGetsNoFramesAndStartsOnlyOnceEnabled) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  Probe* p = nullptr;
+  scene.build([&] {
+    p = &scene.createObject("A").addComponent<Probe>();
+    p->journal = &j;
+    p->setEnabled(false);
+  });
+  scene.advance(3, test::kFrame);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.create"}));
+
+  p->setEnabled(true);
+  scene.advance(1, test::kFrame);
+  EXPECT_EQ(j.count("A.start"), 1);
+  EXPECT_EQ(j.indexOf("A.start"), 2) << "start before this frame's physics step and frame";
+  p->setEnabled(false);
+  p->setEnabled(true);
+  scene.advance(1, test::kFrame);
+  EXPECT_EQ(j.count("A.start"), 1);
+}
+
+// Adds a Probe to its own object during its first onFrame.
+class Spawner : public Component {
+ public:
+  Journal* journal = nullptr;
+  void onFrame() override {
+    if (spawned) return;
+    spawned = true;
+    scene().build([&] {
+      auto& p = object().addComponent<Probe>();
+      p.journal = journal;
+      p.label = "Late";
+    });
+  }
+  bool spawned = false;
+};
+
+TEST(Lifecycle, AComponentAddedDuringAFrameJoinsFromTheNextFrame) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  scene.build([&] { scene.createObject("S").addComponent<Spawner>().journal = &j; });
+  scene.frame(test::kFrame);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Late.create", "Late.enable"}))
+      << "no after-frame call before the component has started";
+  j.clear();
+  scene.frame(test::kFrame);  // holds the first physics step
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"Late.start", "Late.physics", "Late.frame", "Late.after"}));
+}
+
+TEST(Lifecycle, DestroyEmptiesHandlesAtOnceAndRunsDisableAndDestroyOnce) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  SceneObject& root = scene.createObject("Root");
+  Probe& child = test::addProbe(scene, j, "Child", &root);
+  Ref<SceneObject> rootRef(root);
+  Ref<Probe> childRef(child);
+  j.clear();
+
+  scene.destroy(root);
+  EXPECT_FALSE(rootRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Child.disable", "Child.destroy"}));
+  EXPECT_EQ(scene.find("Root"), nullptr);
+
+  scene.destroy(root);  // again, before the memory goes: nothing more happens
+  scene.advance(2, test::kFrame);
+  EXPECT_EQ(j.lines.size(), 2u);
+  EXPECT_TRUE(scene.roots().empty());
+}
+
+// Destroys its own object from inside its onFrame, and another object named by a handle.
+class SelfDestroyer : public Component {
+ public:
+  Ref<SceneObject> other;
+  void onFrame() override {
+    if (other) scene().destroy(*other);
+    scene().destroy(object());
+  }
+};
+
+TEST(Lifecycle, DestroyingFromInsideAHookIsSafe) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  Probe& victim = test::addProbe(scene, j, "Victim");
+  scene.build([&] {
+    scene.createObject("Killer").addComponent<SelfDestroyer>().other = Ref(victim.object());
+  });
+  scene.advance(3, test::kFrame);
+  EXPECT_EQ(scene.find("Killer"), nullptr);
+  EXPECT_EQ(scene.find("Victim"), nullptr);
+  EXPECT_EQ(j.count("Victim.destroy"), 1);
+  EXPECT_LE(j.count("Victim.frame"), 1);
+}
+
+TEST(Lifecycle, RemovingAComponentDestroysOnlyIt) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  Probe& p = test::addProbe(scene, j, "A");
+  Ref<Probe> ref(p);
+  p.object().removeComponent(p);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(p.object().getComponent<Probe>(), nullptr);
+  EXPECT_EQ(j.count("A.destroy"), 1);
+  scene.advance(1, test::kFrame);
+  EXPECT_NE(scene.find("A"), nullptr);
+  EXPECT_TRUE(scene.find("A")->components().empty());
+}
+
+class Thrower : public Component {
+ public:
+  void onFrame() override { throw std::runtime_error("boom"); }
+};
+class Counter : public Component {
+ public:
+  int frames = 0;
+  void onFrame() override { ++frames; }
+};
+
+TEST(Lifecycle, AnExceptionInAHookIsLoggedAndTheGameGoesOn) {
+  Scene scene;
+  scene.createObject("Bad").addComponent<Thrower>();
+  auto& counter = scene.createObject("Good").addComponent<Counter>();
+  scene.advance(2, test::kFrame);
+  EXPECT_TRUE(test::loggedError(scene, "Exception in Thrower on 'Bad': boom"));
+  EXPECT_EQ(counter.frames, 2);
+}
+
+class Marker : public Component {};
+
+TEST(Lifecycle, LookUpsFollowTheHierarchy) {
+  Scene scene;
+  SceneObject& root = scene.createObject("Root");
+  SceneObject& a = scene.createObject("A", &root);
+  SceneObject& a1 = scene.createObject("A1", &a);
+  SceneObject& b = scene.createObject("B", &root);
+  auto& ma1 = a1.addComponent<Marker>();
+  auto& mb = b.addComponent<Marker>();
+  auto& mroot = root.addComponent<Marker>();
+
+  EXPECT_EQ(root.getComponentsInChildren<Marker>(), (std::vector<Marker*>{&mroot, &ma1, &mb}));
+  EXPECT_EQ(a.getComponentInChildren<Marker>(), &ma1);
+  EXPECT_EQ(a1.getComponentInParent<Marker>(), &ma1);
+  EXPECT_EQ(a.getComponentInParent<Marker>(), &mroot);
+  a.setActive(false);
+  EXPECT_EQ(root.getComponentsInChildren<Marker>(), (std::vector<Marker*>{&mroot, &mb}));
+  EXPECT_EQ(root.getComponentsInChildren<Marker>(true).size(), 3u);
+  EXPECT_EQ(root.find("A/A1"), &a1);
+  EXPECT_EQ(scene.find("Root/A/A1"), nullptr) << "inactive objects are not found";
+  EXPECT_EQ(scene.find("Root/B"), &b);
+}
+
+}  // namespace
