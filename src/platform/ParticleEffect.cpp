@@ -11,7 +11,7 @@ namespace engine {
 void ParticleEffect::play() {
   if (playing_) return;  // playing on keeps the running cycle, as a second Play does
   playing_ = true;
-  time_ = 0.0f;
+  time_ = 0.0;
   emitDebt_ = 0.0f;
 }
 
@@ -41,7 +41,7 @@ void ParticleEffect::onFrame() {
   if (!playing_) return;
 
   // Emission runs over [time_, time_ + dt) clipped to the duration of a non-looping effect.
-  float emitting = loop ? dt : std::clamp(duration - time_, 0.0f, dt);
+  float emitting = loop ? dt : static_cast<float>(std::clamp(duration - time_, 0.0, double{dt}));
   emitDebt_ += emitting * std::max(0.0f, emissionRate);
   while (emitDebt_ >= 1.0f) {
     emitDebt_ -= 1.0f;

@@ -44,7 +44,7 @@ class ParticleEffect : public Component {
   void clear() { particles_.clear(); }
   bool isPlaying() const { return playing_; }
   /// Seconds since play().
-  float playbackTime() const { return time_; }
+  double playbackTime() const { return time_; }
 
   const std::vector<Particle>& particles() const { return particles_; }
   /// The colour a particle is drawn with.
@@ -59,7 +59,7 @@ class ParticleEffect : public Component {
  private:
   void emit();
   bool playing_ = false;
-  float time_ = 0.0f;
+  double time_ = 0.0;
   float emitDebt_ = 0.0f;  // fractional particles owed to the emission rate
   std::vector<Particle> particles_;
 };

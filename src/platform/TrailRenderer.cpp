@@ -12,8 +12,15 @@ void TrailRenderer::onAfterFrame() {
   dropExpired(now);
   if (!emitting || time <= 0.0f) return;
   Vec3 here = object().position();
-  if (points_.empty() || Vec3::distance(points_.back().position, here) >= minVertexDistance)
+  if (!lastAdded_ || Vec3::distance(*lastAdded_, here) > minVertexDistance) {
     points_.push_back({here, now});
+    lastAdded_ = here;
+  }
+}
+
+void TrailRenderer::Clear() {
+  points_.clear();
+  lastAdded_.reset();
 }
 
 void TrailRenderer::dropExpired(double now) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/Reflect.h"
@@ -9,7 +10,7 @@ namespace engine {
 
 /// A fading line behind a moving object: it keeps the world positions the object passed during
 /// the last `time` seconds of scaled game time (sampled after every frame, a new point once the
-/// object has moved `minVertexDistance` from the last one), oldest first.
+/// object has moved more than `minVertexDistance` from the last one), oldest first.
 class TrailRenderer : public Renderer {
  public:
   struct Point {
@@ -28,7 +29,7 @@ class TrailRenderer : public Renderer {
 
   const std::vector<Point>& points() const { return points_; }
   /// Forgets every point.
-  void Clear() { points_.clear(); }
+  void Clear();
   Rect bounds() const override;
 
   void onAfterFrame() override;
@@ -38,6 +39,7 @@ class TrailRenderer : public Renderer {
  private:
   void dropExpired(double now);
   std::vector<Point> points_;
+  std::optional<Vec3> lastAdded_;  // kept after its point fades, so standing still adds none
 };
 
 }  // namespace engine
