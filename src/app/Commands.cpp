@@ -68,11 +68,13 @@ void validateFolder(const std::string& folder, Tally& scenes, Tally& templates, 
       animators.report(error);
   }
   for (const auto& name : files.templateNames()) {
+    // A template is checked the way scenes use it: as the one object of a scene.
     ++templates.items;
-    auto scene = makeScene({folder}, settings);
-    engine::SceneObject* root = nullptr;
-    scene->build([&] { root = scene->loader()->buildTemplate(name, *scene, error); });
-    if (!root) templates.report(error);
+    auto loader = std::make_unique<SceneFile>(std::vector<std::string>{folder});
+    loader->setSceneText("TemplateCheck", "{\"objects\": [{\"template\": \"" + name + "\"}]}");
+    Scene scene(settings);
+    scene.setLoader(std::move(loader));
+    if (!scene.loadSceneNow("TemplateCheck")) templates.report(scene.lastLoadError());
   }
   for (const auto& name : files.sceneNames()) {
     ++scenes.items;
@@ -120,12 +122,13 @@ int runDump(const std::vector<std::string>& folders, const std::string& name, st
     err << error << "\n";
     return 1;
   }
-  auto scene = makeScene(folders, settings);
-  if (!scene->loadSceneNow(name)) {
-    err << scene->lastLoadError() << "\n";
+  SceneFile files(folders);
+  engine::Json doc;
+  if (!engine::dumpSceneData(files, name, settings, doc, error)) {
+    err << error << "\n";
     return 1;
   }
-  out << engine::dumpText(engine::dumpScene(*scene));
+  out << engine::dumpText(doc);
   return 0;
 }
 
@@ -145,7 +148,8 @@ int runHeadless(const std::vector<std::string>& folders, int frames, std::ostrea
   }
   scene->advance(frames);
   out << "liana: the windowed front end is not built yet; ran " << frames << " headless frames of "
-      << kStartScene << " (" << scene->roots().size() << " root objects)\n";
+      << kStartScene << " ("
+      << plural(static_cast<int>(scene->roots().size()), "root object", "root objects") << ")\n";
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SceneDump.h"
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/Scene.h"
@@ -104,8 +106,94 @@ Json dumpScene(const Scene& scene) {
   return dumpObjects(roots, scene.settings());
 }
 
+namespace {
+
+/// Lends a loader to a scene that wants to own one.
+class BorrowedLoader : public SceneLoader {
+ public:
+  explicit BorrowedLoader(SceneLoader& loader) : loader_(loader) {}
+  bool buildScene(std::string_view name, Scene& scene, std::string& error) override {
+    return loader_.buildScene(name, scene, error);
+  }
+  SceneObject* buildTemplate(std::string_view name, Scene& scene, std::string& error) override {
+    return loader_.buildTemplate(name, scene, error);
+  }
+
+ private:
+  SceneLoader& loader_;
+};
+
+}  // namespace
+
+bool dumpSceneData(SceneLoader& loader, std::string_view name, const ProjectSettings& settings,
+                   Json& out, std::string& error) {
+  {
+    Scene check(settings);
+    check.setLoader(std::make_unique<BorrowedLoader>(loader));
+    if (!check.loadSceneNow(name)) {
+      error = check.lastLoadError();
+      return false;
+    }
+  }
+  Scene scene(settings);
+  bool built = false;
+  scene.build([&] {
+    built = loader.buildScene(name, scene, error);
+    if (built) out = dumpScene(scene);
+  });
+  return built;
+}
+
+namespace {
+
+std::string compact(const Json& j) {
+  if (!j.is_array() || j.empty()) return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string s = "[";
+  for (const Json& e : j) s += (s.size() > 1 ? ", " : "") + compact(e);
+  return s + "]";
+}
+
+bool isScalar(const Json& j) {
+  return !j.is_object() && !j.is_array();
+}
+
+/// Vectors, colours and short lists of names stay on one line; everything else is indented.
+bool fitsOnOneLine(const Json& j) {
+  if (j.empty()) return true;
+  if (!j.is_array()) return false;
+  for (const Json& e : j) {
+    bool smallArray = e.is_array() && e.size() <= 4 &&
+                      std::all_of(e.begin(), e.end(), [](const Json& x) { return isScalar(x); });
+    if (!isScalar(e) && !smallArray) return false;
+  }
+  return compact(j).size() <= 72;
+}
+
+void writeIndented(const Json& j, int indent, std::string& out) {
+  if (isScalar(j) || fitsOnOneLine(j)) {
+    out += compact(j);
+    return;
+  }
+  const std::string pad(indent + 2, ' ');
+  bool object = j.is_object();
+  out += object ? "{\n" : "[\n";
+  bool first = true;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!first) out += ",\n";
+    first = false;
+    out += pad;
+    if (object) out += compact(Json(it.key())) + ": ";
+    writeIndented(it.value(), indent + 2, out);
+  }
+  out += "\n" + std::string(indent, ' ') + (object ? "}" : "]");
+}
+
+}  // namespace
+
 std::string dumpText(const Json& doc) {
-  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string out;
+  writeIndented(doc, 0, out);
+  return out + "\n";
 }
 
 }  // namespace engine

@@ -160,6 +160,15 @@ std::string folderList(const std::vector<std::string>& folders) {
 
 SceneFile::SceneFile(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
+void SceneFile::setSceneText(std::string name, std::string text) {
+  for (auto& entry : texts_)
+    if (entry.first == name) {
+      entry.second = std::move(text);
+      return;
+    }
+  texts_.emplace_back(std::move(name), std::move(text));
+}
+
 void SceneFile::addFolderFirst(std::string folder) {
   folders_.insert(folders_.begin(), std::move(folder));
 }
@@ -219,6 +228,8 @@ bool SceneFile::buildScene(std::string_view name, Scene& scene, std::string& err
             "\" is not a plain name (letters, digits, '_' or '-')";
     return false;
   }
+  for (const auto& [textName, text] : texts_)
+    if (textName == name) return buildSceneText(text, textName + ".json", scene, error);
   std::string file = sceneFile(name);
   if (file.empty()) {
     error = "no scene \"" + std::string(name) + "\": no file " + std::string(name) + ".json in " +

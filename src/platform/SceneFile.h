@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Scene.h"
@@ -28,6 +29,10 @@ class SceneFile : public SceneLoader {
   /// Builds a parsed scene document.
   bool buildSceneJson(const Json& doc, const std::string& file, Scene& scene, std::string& error);
 
+  /// Serves scene `name` from `text` instead of a file, ahead of the folders (tests, the fuzzer).
+  /// The text names itself "<name>.json" in messages.
+  void setSceneText(std::string name, std::string text);
+
   /// Puts a folder in front of the others (a `--scenes DIR` on the command line).
   void addFolderFirst(std::string folder);
   const std::vector<std::string>& folders() const { return folders_; }
@@ -48,6 +53,7 @@ class SceneFile : public SceneLoader {
   std::vector<std::string> listNames(std::string_view sub) const;
 
   std::vector<std::string> folders_;
+  std::vector<std::pair<std::string, std::string>> texts_;
 };
 
 }  // namespace engine

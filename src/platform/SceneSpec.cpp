@@ -154,6 +154,11 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
   templateStack_.pop_back();
 
   patch(*root, j, file, path, scope, PatchKind::Instance, depth);
+  if (path.empty()) {
+    // The root of a template file is a variant of another template: it sees the base's ids as
+    // its own.
+    for (const auto& [localId, spec] : local.ids) addId(scope, localId, *spec, file, "");
+  }
   if (auto id = j.find("id"); id != j.end()) {
     // The template's own ids become "<instance id>.<id>" for the file that instances it.
     const std::string& prefix = id->get_ref<const std::string&>();

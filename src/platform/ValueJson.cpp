@@ -34,12 +34,12 @@ std::string jsonPath(const std::string& path, std::size_t index) {
 }
 
 std::string describeJson(const Json& j) {
-  if (j.is_object()) return "an object";
-  if (j.is_array()) return "an array";
-  std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
   constexpr std::size_t kMax = 40;
-  if (s.size() > kMax) s = s.substr(0, kMax) + "...";
-  return s;
+  std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (s.size() <= kMax) return s;
+  if (j.is_object()) return "an object";
+  if (j.is_array()) return "an array of " + std::to_string(j.size()) + " elements";
+  return s.substr(0, kMax) + "...";
 }
 
 bool isPlainName(std::string_view name) {
@@ -125,7 +125,7 @@ Json colorJson(Color c) {
 int readEnum(const EnumInfo& info, const Json& j, const std::string& path) {
   std::string names;
   for (const auto& [n, v] : info.values) names += (names.empty() ? "" : ", ") + std::string(n);
-  std::string expected = "expected a " + std::string(info.name) + " (one of " + names + ")";
+  std::string expected = "expected one of " + names;
   if (!j.is_string()) fail(path, expected, j);
   const auto* entry = info.byName(j.get<std::string>());
   if (!entry) fail(path, expected, j);
