@@ -22,7 +22,7 @@ void AudioSource::setPitch(float pitch) {
 
 void AudioSource::play() {
   stop();
-  voice_ = scene().audio().play(clip_, volume_, pitch_, loop_);
+  voice_ = scene().audio().play(clip_, clamp01(volume_), pitch_, loop_);
 }
 
 void AudioSource::stop() {

@@ -165,6 +165,12 @@ class FileStore : public MemoryStore {
         log_.error("Stored settings " + path_.string() + " cannot be checked: " + ec.message());
       return;
     }
+    if (fs::is_directory(path_, ec)) {
+      log_.error("Stored settings " + path_.string() +
+                 " is a folder, not a file; started from defaults, kept in memory only");
+      memoryOnly_ = true;
+      return;
+    }
     std::string reason;
     Values loaded;
     if (readValues(path_, loaded, reason)) {
