@@ -121,7 +121,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 
 void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   controller_ = std::move(c);
-  resolved_ = true;
+  codeController_ = true;
   restart();
 }
 
@@ -134,12 +134,14 @@ void Animator::onCreate() {
   resolve();
 }
 
+// Looks the controller up by name when first needed and again whenever the name changes, so a
+// name set after the component was added still counts.
 void Animator::resolve() {
-  if (resolved_) return;
+  if (codeController_ || (resolved_ && resolvedName_ == controller.name)) return;
   resolved_ = true;
-  if (controller.empty()) return;
-  controller_ = AnimatorLibrary::global().find(controller.name);
-  if (!controller_) {
+  resolvedName_ = controller.name;
+  controller_ = controller.empty() ? nullptr : AnimatorLibrary::global().find(controller.name);
+  if (!controller_ && !controller.empty()) {
     scene().log().warning("Animator on \"" + object().name() + "\": no animator controller \"" +
                           controller.name + "\"");
   }

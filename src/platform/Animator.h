@@ -108,7 +108,8 @@ class AnimatorLibrary {
 /// Runs one AnimatorController for its object.
 class Animator : public Component {
  public:
-  /// The controller, looked up by name in AnimatorLibrary::global() when first needed.
+  /// The controller, looked up by name in AnimatorLibrary::global() when first needed (and again
+  /// after the name changes).
   AnimatorControllerAsset controller;
   /// Playback speed of every state.
   float speed = 1.0f;
@@ -173,6 +174,8 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller_;
   bool resolved_ = false;
+  bool codeController_ = false;
+  std::string resolvedName_;
   std::vector<Value> values_;  // parallel to controller_->parameters
   const AnimatorState* state_ = nullptr;
   double time_ = 0.0;             // seconds in the current state, scaled by the speeds

@@ -213,6 +213,21 @@ TEST(Animator, ConditionsTestTheirParameterAsDescribed) {
   }
 }
 
+TEST(Animator, AControllerNamedAfterTheComponentWasAddedIsUsed) {
+  AnimatorLibrary::global().add(characterController());
+  Scene scene;
+  Animator& a = scene.createObject("Late").addComponent<Animator>();  // onCreate ran already
+  a.controller = {"Missing"};
+  a.setFloat("speed", 1.0f);
+  a.setFloat("speed", 1.0f);
+  EXPECT_EQ(scene.log().lines().size(), 1u);  // the unknown controller, once
+  a.controller = {"Character"};
+  a.setFloat("speed", 1.0f);
+  scene.advance(2);
+  EXPECT_EQ(a.currentState(), "Run");
+  AnimatorLibrary::global().remove("Character");
+}
+
 TEST(Animator, ValidateNamesWhatIsWrong) {
   AnimatorController c = characterController();
   c.transitions.push_back(transition("Run", "Fly", {}));
