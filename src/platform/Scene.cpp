@@ -1,7 +1,6 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/Audio.h"
 #include "platform/Camera.h"
@@ -496,7 +495,7 @@ void SceneRuntime::runPhysicsSteps(float scaledDt) {
   while (accumulator + kStepTolerance >= step) {
     if (steps >= scene.settings_.maxStepsPerFrame) {
       // Too far behind (a long hitch): the time beyond the cap is dropped, not caught up.
-      accumulator = std::fmod(accumulator, static_cast<double>(step));
+      accumulator = 0.0;
       break;
     }
     accumulator -= step;
