@@ -3,3 +3,16 @@ function(liana_glob_sources out dir)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
+
+# Links a program with the engine and the gameplay components. Components register themselves
+# from static initialisers, so both libraries are linked whole.
+function(liana_link_engine target)
+  target_link_libraries(${target} PRIVATE liana_game)
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_liana_platform WHOLE_ARCHIVE)
+  if(TARGET liana_game)
+    get_target_property(kind liana_game TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY")
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_liana_game WHOLE_ARCHIVE)
+    endif()
+  endif()
+endfunction()
