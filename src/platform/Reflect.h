@@ -208,8 +208,10 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class V>
-  TypeBuilder& field(std::string_view name, V T::*member) {
+  /// A field declared on T or on one of its base classes.
+  template <class V, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& field(std::string_view name, V B::*member) {
     FieldInfo f;
     f.name = std::string(name);
     f.type = &valueTypeOf<V>();
