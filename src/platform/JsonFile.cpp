@@ -9,33 +9,103 @@ namespace engine {
 
 namespace {
 
-/// Where the parser is, for messages about keys: one frame per open object or array.
-struct ParseTracker {
-  struct Frame {
-    bool isArray = false;
-    std::size_t index = 0;
-    std::string key;
-    std::set<std::string> keys;
-  };
-  std::vector<Frame> frames;
-
-  std::string pathTo(std::string_view key) const {
-    std::string path;
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-      const Frame& f = frames[i];
-      path = f.isArray ? jsonPath(path, f.index) : jsonPath(path, f.key);
-    }
-    return jsonPath(path, key);
-  }
-  void childDone() {
-    if (!frames.empty() && frames.back().isArray) ++frames.back().index;
-  }
-};
-
 struct DuplicateKey {
   std::string path;
 };
-struct TooDeep {};
+struct Refused {
+  std::string message;
+};
+
+/// Builds the document from parser events. Unlike the parser's callback mode (which rescans the
+/// parent container at every closing brace, quadratic on long arrays), every step is constant
+/// time, and the checks come for free: duplicate keys (with their path), depth, container size.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+ public:
+  explicit DocumentBuilder(Json& root) : root_(root) {}
+
+  bool null() override { return add(Json(nullptr)); }
+  bool boolean(bool v) override { return add(Json(v)); }
+  bool number_integer(number_integer_t v) override { return add(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return add(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return add(Json(v)); }
+  bool string(string_t& v) override { return add(Json(std::move(v))); }
+  bool binary(binary_t&) override { throw Refused{"binary values are not JSON"}; }
+
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& k) override {
+    Frame& top = frames_.back();
+    if (!top.keys.insert(k).second) throw DuplicateKey{path(k)};
+    if (top.keys.size() > kMaxJsonContainerSize)
+      throw Refused{"more than " + std::to_string(kMaxJsonContainerSize) + " keys in one object"};
+    // Keys are known to be new: append without the ordered map's linear search.
+    auto& object = top.value->get_ref<Json::object_t&>();
+    object.Container::emplace_back(std::move(k), Json());
+    top.slot = &object.Container::back().second;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e)) throw *parse;
+    throw Refused{std::string("malformed JSON: ") + e.what()};
+  }
+
+ private:
+  struct Frame {
+    Json* value;
+    Json* slot = nullptr;  // the value of the last key (objects)
+    std::set<std::string> keys;
+  };
+
+  Json* place(Json&& v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Frame& top = frames_.back();
+    if (top.value->is_object()) {
+      *top.slot = std::move(v);
+      return top.slot;
+    }
+    if (top.value->size() >= kMaxJsonContainerSize)
+      throw Refused{"more than " + std::to_string(kMaxJsonContainerSize) +
+                    " elements in one array"};
+    top.value->push_back(std::move(v));
+    return &top.value->back();
+  }
+  bool add(Json&& v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(Json&& container) {
+    if (static_cast<int>(frames_.size()) >= kMaxJsonDepth)
+      throw Refused{"JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    frames_.push_back({place(std::move(container)), nullptr, {}});
+    return true;
+  }
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  /// The path of `key` in the innermost open object: each open container's last child leads
+  /// to the next one.
+  std::string path(std::string_view key) const {
+    std::string p;
+    for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+      const Json& v = *frames_[i].value;
+      p = v.is_array() ? jsonPath(p, v.size() - 1)
+                       : jsonPath(p, v.get_ref<const Json::object_t&>().back().first);
+    }
+    return jsonPath(p, key);
+  }
+
+  Json& root_;
+  std::vector<Frame> frames_;
+};
 
 std::string lineAndColumn(std::string_view text, std::size_t byte) {
   std::size_t line = 1, column = 1;
@@ -66,41 +136,18 @@ std::string dataErrorText(const std::string& file, const std::string& path,
 }
 
 bool parseJsonText(std::string_view text, const std::string& file, Json& out, std::string& error) {
-  ParseTracker tracker;
-  auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    if (depth > kMaxJsonDepth) throw TooDeep{};
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        tracker.frames.push_back({event == Json::parse_event_t::array_start, 0, {}, {}});
-        break;
-      case Json::parse_event_t::key: {
-        auto& top = tracker.frames.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second) throw DuplicateKey{tracker.pathTo(top.key)};
-        break;
-      }
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        tracker.frames.pop_back();
-        tracker.childDone();
-        break;
-      case Json::parse_event_t::value:
-        tracker.childDone();
-        break;
-    }
-    return true;
-  };
+  out = Json();
   try {
-    out = Json::parse(text.begin(), text.end(), callback);
+    DocumentBuilder builder(out);
+    Json::sax_parse(text.begin(), text.end(), &builder);
     return true;
   } catch (const Json::parse_error& e) {
     error = file + ": " + lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
             ": malformed JSON: " + parseErrorReason(e.what());
   } catch (const DuplicateKey& e) {
     error = dataErrorText(file, e.path, "duplicate key");
-  } catch (const TooDeep&) {
-    error = file + ": JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  } catch (const Refused& e) {
+    error = file + ": " + e.message;
   } catch (const Json::exception& e) {
     error = file + ": malformed JSON: " + e.what();
   }

@@ -16,6 +16,9 @@ namespace engine {
 inline constexpr std::size_t kMaxDataFileBytes = 8u << 20;
 /// JSON nested deeper than this is refused.
 inline constexpr int kMaxJsonDepth = 200;
+/// Arrays and objects with more elements than this are refused (a scene's "objects" array
+/// included).
+inline constexpr std::size_t kMaxJsonContainerSize = 100000;
 
 /// Parses `text`. On failure returns false with "file: line L, column C: malformed JSON: ..." or
 /// "file: /path: duplicate key ..." in `error`.
