@@ -7,10 +7,6 @@
 
 namespace engine {
 
-Scene& Component::scene() const {
-  return object_->scene();
-}
-
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

@@ -473,7 +473,9 @@ void SceneRuntime::callEach(std::vector<Component*>& list, void (Component::*hoo
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
+    // enabledCalled_ is "created, enabled, active in the hierarchy and not destroyed", kept up to
+    // date at every change; reading it spares a visit to the object.
+    if (!c->started_ || !c->enabledCalled_) continue;
     try {
       (c->*hook)();
     } catch (const std::exception& e) {

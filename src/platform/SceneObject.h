@@ -219,6 +219,10 @@ T* SceneObject::getComponentInParent() const {
   return nullptr;
 }
 
+inline Scene& Component::scene() const {
+  return object_->scene();
+}
+
 template <class T>
 T* Component::getComponent() const {
   return object_->getComponent<T>();
