@@ -1,0 +1,22 @@
+#include "platform/BoxCollider.h"
+
+#include <cmath>
+
+#include "platform/PhysicsInternals.h"
+
+namespace engine {
+
+LIANA_COMPONENT(BoxCollider)
+
+void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
+  describeCommon(t);
+  t.field("size", &BoxCollider::size);
+}
+
+void BoxCollider::buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const {
+  const Vec2 scale = placement.absScale();
+  out.addBox(toB2(placement.apply(offset)), 0.5f * std::fabs(size.x) * scale.x,
+             0.5f * std::fabs(size.y) * scale.y, placement.rot * kDegToRad);
+}
+
+}  // namespace engine

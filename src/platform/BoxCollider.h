@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Collider.h"
+
+namespace engine {
+
+/// A rectangle of `size` centred on `offset`, turned with its object.
+class BoxCollider : public Collider {
+ public:
+  Vec2 size{1.0f, 1.0f};
+
+  static void describe(TypeBuilder<BoxCollider>& t);
+
+ protected:
+  void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
+  bool shapeFieldsChanged() const override { return size != builtSize_; }
+  void rememberShapeFields() override { builtSize_ = size; }
+
+ private:
+  Vec2 builtSize_;
+};
+
+}  // namespace engine

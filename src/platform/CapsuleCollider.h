@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Collider.h"
+
+namespace engine {
+
+/// A capsule of full size `size` (width, height) centred on `offset`: a rectangle with round ends
+/// along `direction`. A vertical capsule's radius is half its width; when the long side is not
+/// longer than the short one it is a circle.
+class CapsuleCollider : public Collider {
+ public:
+  Vec2 size{0.5f, 1.0f};
+  CapsuleDirection direction = CapsuleDirection::Vertical;
+
+  static void describe(TypeBuilder<CapsuleCollider>& t);
+
+ protected:
+  void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
+  bool shapeFieldsChanged() const override {
+    return size != builtSize_ || direction != builtDirection_;
+  }
+  void rememberShapeFields() override {
+    builtSize_ = size;
+    builtDirection_ = direction;
+  }
+
+ private:
+  Vec2 builtSize_;
+  CapsuleDirection builtDirection_ = CapsuleDirection::Vertical;
+};
+
+}  // namespace engine
+
+LIANA_ENUM_NAMES(engine::CapsuleDirection, {"Vertical", 0}, {"Horizontal", 1})

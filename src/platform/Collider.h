@@ -1,0 +1,99 @@
+#pragma once
+
+// The base of every collider component (box, circle, capsule, polygon, edge) and the solid-contact
+// record the collision hooks receive.
+//
+// A collider belongs to the RigidBody on its object or on the nearest ancestor that has one; its
+// shape is placed in that body's frame (a collider on a child object moves with the body). With no
+// body above it, a collider is static: it gets a static body of its own at its object's pose, which
+// follows the object when code moves it. The object's layer selects what the collider meets; its
+// scale applies to the shape (a negative x scale mirrors the offset, sizes use the absolute scale).
+//
+// Fields may be changed at any time; the change reaches Box2D before the next step. Switching the
+// component off, or deactivating or destroying its object, ends its contacts with end events.
+
+#include <array>
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Physics.h"
+#include "platform/Reflect.h"
+
+namespace engine {
+
+class RigidBody;
+
+namespace detail {
+struct Placement;
+struct ShapeBuild;
+struct ColliderState;
+}  // namespace detail
+
+/// A solid contact, as seen from the side that receives it.
+struct Collision {
+  Collider* ownCollider = nullptr;    ///< the receiving side's collider
+  Collider* otherCollider = nullptr;  ///< the collider it touched
+  /// Unit contact normal pointing from the other collider toward the own one (the direction the
+  /// own side is pushed). Zero in end events.
+  Vec2 normal;
+  int pointCount = 0;          ///< 0 in end events, else 1 or 2
+  std::array<Vec2, 2> points;  ///< world contact points
+  /// Velocity of the other side minus the own side at the first contact point, when it began.
+  Vec2 relativeVelocity;
+
+  SceneObject& otherObject() const;
+  /// The body the other collider belongs to, or null for a static collider.
+  RigidBody* otherRigidBody() const;
+};
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  /// A trigger (Box2D sensor) reports overlaps and pushes nothing.
+  bool isTrigger = false;
+  float friction = 0.4f;
+  /// Restitution, 0 (no bounce) to 1.
+  float bounciness = 0.0f;
+  /// Centre of the shape in the object's local coordinates.
+  Vec2 offset;
+
+  /// Whether the collider (enabled, on an active object) contains the world point.
+  bool overlapPoint(Vec2 worldPoint) const;
+  /// The world bounding box of the shape; an empty box at the object when switched off.
+  Rect bounds() const;
+  /// The body the collider belongs to, or null when it is static.
+  RigidBody* attachedRigidBody() const;
+  /// Whether the two colliders touch now (as of the last step).
+  bool isTouching(const Collider& other) const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ protected:
+  /// Writes the shape, placed by `placement` into the body frame, into `out`.
+  virtual void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const = 0;
+  /// Whether the type's own shape fields differ from the ones last built.
+  virtual bool shapeFieldsChanged() const = 0;
+  /// Remembers the type's own shape fields as built.
+  virtual void rememberShapeFields() = 0;
+
+  template <class T>
+  static void describeCommon(TypeBuilder<T>& t) {
+    t.template field<bool>("isTrigger", &T::isTrigger)
+        .template field<float>("friction", &T::friction)
+        .template field<float>("bounciness", &T::bounciness)
+        .template field<Vec2>("offset", &T::offset);
+  }
+
+ private:
+  friend class Physics;
+  friend struct Physics::Impl;
+  std::unique_ptr<detail::ColliderState> state_;  // present while the collider is in the world
+  PhysicsLink world_;                             // the world it joined, also once out of it
+};
+
+}  // namespace engine

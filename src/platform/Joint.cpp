@@ -1,0 +1,150 @@
+#include "platform/Joint.h"
+
+#include "platform/PhysicsInternals.h"
+#include "platform/RigidBody.h"
+#include "platform/Scene.h"
+
+namespace engine {
+
+LIANA_COMPONENT(Joint)
+
+Joint::Joint() = default;
+
+Joint::~Joint() {
+  if (state_) state_->phys->removeJoint(*this);
+}
+
+void Joint::onEnable() {
+  if (state_) return;
+  Physics::Impl& p = scene().physics().impl();
+  state_ = std::make_unique<detail::JointState>();
+  state_->phys = &p;
+  state_->index = static_cast<int>(p.joints.size());
+  p.joints.push_back(this);
+  broken_ = false;
+  p.syncJoint(*this);  // made at once when both bodies are there
+}
+
+void Joint::onDisable() {
+  if (state_) state_->phys->removeJoint(*this);
+}
+
+void Joint::onDestroy() {
+  if (state_) state_->phys->removeJoint(*this);
+}
+
+RigidBody* Joint::getConnectedBody() const {
+  return connectedBody.get();
+}
+
+void Joint::setConnectedBody(RigidBody* body) {
+  connectedBody.reset(body);
+  if (state_) state_->phys->syncJoint(*this);
+}
+
+const b2Joint* Joint::constraint() const {
+  return state_ ? state_->joint : nullptr;
+}
+
+bool Joint::isConstraintActive() const {
+  return state_ && state_->joint != nullptr;
+}
+
+Vec2 Joint::reactionForce() const {
+  if (!isConstraintActive()) return {};
+  const float dt = scene().settings().fixedStep;
+  return fromB2(state_->joint->GetReactionForce(dt > 0.0f ? 1.0f / dt : 0.0f));
+}
+
+Vec2 Joint::worldAnchor() const {
+  if (isConstraintActive()) return fromB2(state_->joint->GetAnchorB());
+  return object().transformPoint(Vec3(anchor)).xy();
+}
+
+Vec2 Joint::connectedWorldAnchor() const {
+  if (isConstraintActive()) return fromB2(state_->joint->GetAnchorA());
+  const RigidBody* cb = connectedBody.get();
+  return cb != nullptr ? cb->object().transformPoint(Vec3(connectedAnchor)).xy() : connectedAnchor;
+}
+
+bool Joint::fieldsChanged() const {
+  return connectedBody.get() != builtConnected_ || anchor != builtAnchor_ ||
+         (!autoConfigureConnectedAnchor && connectedAnchor != builtConnectedAnchor_) ||
+         autoConfigureConnectedAnchor != builtAuto_ || enableCollision != builtCollision_ ||
+         typeFieldsChanged();
+}
+
+void Joint::rememberFields() {
+  builtConnected_ = connectedBody.get();
+  builtAnchor_ = anchor;
+  builtConnectedAnchor_ = connectedAnchor;
+  builtAuto_ = autoConfigureConnectedAnchor;
+  builtCollision_ = enableCollision;
+  rememberTypeFields();
+}
+
+// ---- Impl: joints ----
+
+b2Joint* Physics::Impl::constraintOf(const Joint& j) {
+  return j.state_ ? j.state_->joint : nullptr;
+}
+
+void Physics::Impl::syncJoint(Joint& j) {
+  detail::JointState& s = *j.state_;
+  if (s.joint != nullptr && !j.fieldsChanged()) return;
+  if (s.joint == nullptr && !s.dirty && !j.fieldsChanged()) return;
+  destroyJoint(j);
+  s.dirty = false;
+  j.rememberFields();
+
+  RigidBody* own = j.object().getComponent<RigidBody>();
+  if (own == nullptr) {
+    if (!s.warned) {
+      s.warned = true;
+      logWarning(std::string(j.typeName()) + " on '" + j.object().name() +
+                 "' has no RigidBody on its object: it holds nothing");
+    }
+    s.dirty = true;  // try again once a body is there
+    return;
+  }
+  RigidBody* other = j.connectedBody.get();
+  if (other == nullptr && j.connectedBody.lifetimeUnchecked() != nullptr) return;  // target gone
+  if (other == own) return;
+  b2Body* a = own->ensureBody();
+  b2Body* b = other != nullptr ? other->ensureBody() : ground;
+  const Vec2 worldAnchor = j.object().transformPoint(Vec3(j.anchor)).xy();
+  if (j.autoConfigureConnectedAnchor) {
+    j.connectedAnchor = other != nullptr
+                            ? other->object().inverseTransformPoint(Vec3(worldAnchor)).xy()
+                            : worldAnchor;
+  }
+  const Vec2 connectedWorld = other != nullptr
+                                  ? other->object().transformPoint(Vec3(j.connectedAnchor)).xy()
+                                  : j.connectedAnchor;
+  s.joint = j.createJoint(world, {a, b, worldAnchor, connectedWorld});
+  s.joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(&j);
+  a->SetAwake(true);
+  b->SetAwake(true);
+  j.rememberFields();  // with the measured anchor (and distance)
+}
+
+void Physics::Impl::destroyJoint(Joint& j) {
+  detail::JointState& s = *j.state_;
+  if (s.joint == nullptr) return;
+  s.joint->GetBodyA()->SetAwake(true);
+  s.joint->GetBodyB()->SetAwake(true);
+  world.DestroyJoint(s.joint);
+  s.joint = nullptr;
+}
+
+void Physics::Impl::removeJoint(Joint& j) {
+  destroyJoint(j);
+  const auto i = static_cast<std::size_t>(j.state_->index);
+  Joint* last = joints.back();
+  joints[i] = last;
+  last->state_->index = static_cast<int>(i);
+  joints.pop_back();
+  j.state_.reset();
+}
+
+}  // namespace engine

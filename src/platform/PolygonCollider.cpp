@@ -1,0 +1,22 @@
+#include "platform/PolygonCollider.h"
+
+#include "platform/PhysicsInternals.h"
+
+namespace engine {
+
+LIANA_COMPONENT(PolygonCollider)
+
+void PolygonCollider::describe(TypeBuilder<PolygonCollider>& t) {
+  describeCommon(t);
+  t.field("points", &PolygonCollider::points);
+}
+
+void PolygonCollider::buildShape(const detail::Placement& placement,
+                                 detail::ShapeBuild& out) const {
+  std::vector<b2Vec2> placed;
+  placed.reserve(points.size());
+  for (const Vec2& p : points) placed.push_back(toB2(placement.apply(offset + p)));
+  out.addPolygon(placed);
+}
+
+}  // namespace engine

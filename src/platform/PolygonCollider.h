@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Collider.h"
+
+namespace engine {
+
+/// A simple polygon (convex or not, either winding) through `points`, relative to `offset`.
+/// Concave outlines and outlines of more than 8 points are split into convex pieces.
+class PolygonCollider : public Collider {
+ public:
+  std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+
+  static void describe(TypeBuilder<PolygonCollider>& t);
+
+ protected:
+  void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
+  bool shapeFieldsChanged() const override { return points != builtPoints_; }
+  void rememberShapeFields() override { builtPoints_ = points; }
+
+ private:
+  std::vector<Vec2> builtPoints_;
+};
+
+}  // namespace engine
