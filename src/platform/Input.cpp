@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace engine {
@@ -9,41 +10,17 @@ namespace engine {
 
 namespace {
 
-struct KeyNames {
-  std::array<std::string, static_cast<std::size_t>(Key::Count)> names;
-  KeyNames() {
-    auto set = [&](Key k, std::string n) { names[static_cast<std::size_t>(k)] = std::move(n); };
-    for (int i = 0; i < 26; ++i)
-      set(static_cast<Key>(static_cast<int>(Key::A) + i),
-          std::string(1, static_cast<char>('A' + i)));
-    for (int i = 0; i < 10; ++i)
-      set(static_cast<Key>(static_cast<int>(Key::Num0) + i),
-          std::string(1, static_cast<char>('0' + i)));
-    for (int i = 0; i < 12; ++i)
-      set(static_cast<Key>(static_cast<int>(Key::F1) + i), "F" + std::to_string(i + 1));
-    set(Key::None, "None");
-    set(Key::Space, "Space");
-    set(Key::Enter, "Enter");
-    set(Key::Escape, "Escape");
-    set(Key::Tab, "Tab");
-    set(Key::Backspace, "Backspace");
-    set(Key::Left, "Left");
-    set(Key::Right, "Right");
-    set(Key::Up, "Up");
-    set(Key::Down, "Down");
-    set(Key::LeftShift, "LeftShift");
-    set(Key::RightShift, "RightShift");
-    set(Key::LeftCtrl, "LeftCtrl");
-    set(Key::RightCtrl, "RightCtrl");
-    set(Key::LeftAlt, "LeftAlt");
-    set(Key::RightAlt, "RightAlt");
-  }
-};
-
-const KeyNames& keyNames() {
-  static const KeyNames table;
-  return table;
-}
+// In the order of Key.
+constexpr std::string_view kKeyNames[] = {
+    "None",     "A",         "B",       "C",        "D",  "E",     "F",         "G",
+    "H",        "I",         "J",       "K",        "L",  "M",     "N",         "O",
+    "P",        "Q",         "R",       "S",        "T",  "U",     "V",         "W",
+    "X",        "Y",         "Z",       "0",        "1",  "2",     "3",         "4",
+    "5",        "6",         "7",       "8",        "9",  "Space", "Enter",     "Escape",
+    "Tab",      "Backspace", "Left",    "Right",    "Up", "Down",  "LeftShift", "RightShift",
+    "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt", "F1", "F2",    "F3",        "F4",
+    "F5",       "F6",        "F7",      "F8",       "F9", "F10",   "F11",       "F12"};
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
 bool isLifted(const Touch& t) {
   return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -53,13 +30,12 @@ bool isLifted(const Touch& t) {
 
 std::string_view keyName(Key key) {
   auto i = static_cast<std::size_t>(key);
-  return i < keyNames().names.size() ? std::string_view(keyNames().names[i]) : "None";
+  return i < std::size(kKeyNames) ? kKeyNames[i] : kKeyNames[0];
 }
 
 Key keyFromName(std::string_view name) {
-  const auto& names = keyNames().names;
-  for (std::size_t i = 1; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<Key>(i);
+  for (std::size_t i = 1; i < std::size(kKeyNames); ++i)
+    if (kKeyNames[i] == name) return static_cast<Key>(i);
   return Key::None;
 }
 
