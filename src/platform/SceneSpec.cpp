@@ -275,7 +275,7 @@ void Expander::patchComponent(ObjectSpec& spec, const std::string& key, const Js
                       "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
     FieldSpec f{name, &v, &keepFileName(file), p, &scope};
     auto it = std::find_if(c->fields.begin(), c->fields.end(),
-                           [&](const FieldSpec& g) { return g.name == name; });
+                           [&f](const FieldSpec& g) { return g.name == f.name; });
     if (it != c->fields.end())
       *it = std::move(f);
     else
