@@ -324,6 +324,11 @@ void Physics::Impl::deliverEvents() {
 }
 
 void Physics::Impl::deliver(const detail::ContactEvent& e) {
+  // A collider alive when its event starts stays in memory until the end of the frame, even if a
+  // handler of the first side destroys it: the second side still hears of it.
+  const bool aInMemory = e.refA || e.a == flushing;
+  const bool bInMemory = e.refB || e.b == flushing;
+  if (!aInMemory || !bInMemory) return;
   deliverSide(e, true);
   deliverSide(e, false);
 }
@@ -331,9 +336,6 @@ void Physics::Impl::deliver(const detail::ContactEvent& e) {
 void Physics::Impl::deliverSide(const detail::ContactEvent& e, bool sideA) {
   Collider* own = sideA ? e.a : e.b;
   Collider* other = sideA ? e.b : e.a;
-  const bool ownInMemory = (sideA ? e.refA : e.refB) || own == flushing;
-  const bool otherInMemory = (sideA ? e.refB : e.refA) || other == flushing;
-  if (!ownInMemory || !otherInMemory) return;
 
   Collision collision;
   if (!e.trigger()) {
