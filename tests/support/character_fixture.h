@@ -7,7 +7,7 @@
 // with "Water" and "WaterDrown" zones (40..46), a pit named "Lava" (60..63), a "LimitCamera"
 // zone, a creature tagged "Enemie", an elevator whose underside is "Elevator_Bottom", a carrier
 // and the "MasterTurtle" (both "ObjectMovil"), the "Finish" zone at 110, and the open end of the
-// ground at x = 120. An inactive "Catcher" slab lets a test put ground under the falling
+// ground at x = 120. A "Catcher" slab, parked far away, lets a test put ground under the falling
 // character on the frame it chooses.
 
 #include <gtest/gtest.h>
@@ -112,12 +112,12 @@ class World {
   Vec3 playerPos() { return player().position(); }
   Vec2 velocity() { return body().velocity(); }
 
-  /// Puts the catcher slab with its top at the character's feet, from the next frame on.
+  /// Puts the catcher slab with its top at the character's feet, at once.
   void catchPlayerNow() {
-    engine::SceneObject& catcher = object("Catcher");
+    // Through the body, so that the ground test of the coming frame sees it even when that
+    // frame holds no physics step.
     const Vec3 p = player().position();
-    catcher.setPosition(Vec3(p.x, p.y - kStandHeight - 0.2f, 0.0f));
-    catcher.setActive(true);
+    component<engine::RigidBody>("Catcher").setPosition(Vec2(p.x, p.y - kStandHeight - 0.2f));
   }
 
   // ---- touches, given for the next frame ----
@@ -126,10 +126,11 @@ class World {
   void move(int finger, Vec2 to) { input_->touchMove(frame() + 1, finger, to); }
   void up(int finger) { input_->touchUp(frame() + 1, finger); }
   void cancel(int finger) { input_->touchCancel(frame() + 1, finger); }
-  /// A finger held down and moving a little every frame, so it never reads as stationary.
+  /// A finger held down near `around` and moving a pixel every frame, so it never reads as
+  /// stationary (it must not be exactly at `around` already).
   void wiggle(int finger, Vec2 around, int frames) {
     for (int i = 0; i < frames; ++i)
-      input_->touchMove(frame() + 1 + i, finger, around + Vec2(i % 2 ? 1.0f : 0.0f, 0.0f));
+      input_->touchMove(frame() + 1 + i, finger, around + Vec2(i % 2 ? 2.0f : 1.0f, 0.0f));
   }
 
   void step(int frames = 1) { scene_->advance(frames, kFrame); }
