@@ -116,6 +116,12 @@ void Scene::setLoader(std::unique_ptr<SceneLoader> loader) {
 }
 
 Camera* Scene::mainCamera() const {
+  // Gameplay asks for the main camera every frame: the tagged one found last time stands as long
+  // as it is still the tagged, enabled camera of an active object.
+  if (Camera* cached = internals_->taggedMainCamera.get();
+      cached && cached->isActiveAndEnabled() && cached->object().compareTag("MainCamera") &&
+      !cached->object().hidden_)
+    return cached;
   Camera* first = nullptr;
   Camera* tagged = nullptr;
   auto visit = [&](SceneObject& o) {
@@ -130,8 +136,8 @@ Camera* Scene::mainCamera() const {
     }
     return false;
   };
-  for (SceneObject* r : roots())
-    if (walk(*r, false, visit)) break;
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
+  internals_->taggedMainCamera.reset(tagged);
   return tagged ? tagged : first;
 }
 
@@ -185,6 +191,15 @@ void Scene::dontDestroyOnLoad(SceneObject& object) {
 
 // ---- finding ----
 
+template <class F>
+void Scene::forEachRoot(F&& f) const {
+  const auto& roots = internals_->roots;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    SceneObject* r = roots[i];
+    if (r->isAlive() && !r->hidden_ && f(*r)) return;
+  }
+}
+
 std::vector<SceneObject*> Scene::roots() const {
   std::vector<SceneObject*> out;
   for (SceneObject* r : internals_->roots)
@@ -198,8 +213,7 @@ SceneObject* Scene::findWithTag(std::string_view tag) const {
     if (o.compareTag(tag)) found = &o;
     return found != nullptr;
   };
-  for (SceneObject* r : roots())
-    if (walk(*r, false, visit)) break;
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
   return found;
 }
 
@@ -209,7 +223,7 @@ std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
     if (o.compareTag(tag)) out.push_back(&o);
     return false;
   };
-  for (SceneObject* r : roots()) walk(*r, false, visit);
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
   return out;
 }
 
@@ -232,8 +246,7 @@ SceneObject* Scene::find(std::string_view name) const {
     if (o.name() == name) found = &o;
     return found != nullptr;
   };
-  for (SceneObject* r : roots())
-    if (walk(*r, false, visit)) break;
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
   return found;
 }
 
@@ -245,7 +258,7 @@ void Scene::forEachComponentImpl(const std::function<void(Component&)>& f) const
     }
     return false;
   };
-  for (SceneObject* r : roots()) walk(*r, true, visit);
+  forEachRoot([&](SceneObject& r) { return walk(r, true, visit); });
 }
 
 // ---- loop ----

@@ -219,6 +219,9 @@ class Scene {
   friend class SceneRuntime;
 
   void forEachComponentImpl(const std::function<void(Component&)>& f) const;
+  /// Calls f(root) for each visible live root in order until it returns true.
+  template <class F>
+  void forEachRoot(F&& f) const;
 
   ProjectSettings settings_;
   Time time_;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Camera.h"
 #include "platform/Scene.h"
 
 namespace engine {
@@ -51,6 +52,9 @@ class SceneRuntime {
   // End-of-frame sweep.
   bool garbage = false;
   std::vector<Ref<SceneObject>> objectsWithDeadComponents;
+
+  // The last main camera found by tag; checked on every use.
+  Ref<Camera> taggedMainCamera;
 
   // Loop state.
   double accumulator = 0.0;

@@ -123,7 +123,8 @@ Vec2 SceneObject::up() const {
 // ---- hierarchy ----
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
-  if (parent == parent_ || destroyed_) return;
+  // Under a destroyed parent the object would be freed with it at the end of the frame.
+  if (parent == parent_ || destroyed_ || (parent && parent->destroyed_)) return;
   if (parent == this || (parent && parent->isDescendantOf(*this)))
     throw std::invalid_argument("cannot parent '" + name_ + "' under itself or a descendant");
 

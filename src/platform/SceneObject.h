@@ -78,7 +78,7 @@ class SceneObject : public Tracked {
   SceneObject* parent() const { return parent_; }
   /// Re-parents (null: to the root). With keepWorld the world position, rotation and scale stay;
   /// without it the local values stay. Re-parenting under a descendant of itself throws
-  /// std::invalid_argument.
+  /// std::invalid_argument; under a destroyed object it does nothing.
   void setParent(SceneObject* parent, bool keepWorld = true);
   std::span<SceneObject* const> children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }

@@ -51,6 +51,15 @@ TEST(Camera, TheMainCameraIsTheTaggedOneElseTheFirstEnabled) {
   tagged.setTag("MainCamera");
   Camera& main = tagged.addComponent<Camera>();
   EXPECT_EQ(scene.mainCamera(), &main);
+
+  main.setEnabled(false);
+  EXPECT_EQ(scene.mainCamera(), &first);
+  main.setEnabled(true);
+  tagged.setTag("Untagged");
+  EXPECT_EQ(scene.mainCamera(), &first);
+  tagged.setTag("MainCamera");
+  scene.destroy(tagged);
+  EXPECT_EQ(scene.mainCamera(), &first);
 }
 
 }  // namespace
