@@ -1,0 +1,18 @@
+#include "flow/DelatePrefsValues.h"
+
+#include "platform/Scene.h"
+#include "platform/Store.h"
+
+namespace game {
+
+void DelatePrefsValues::onCreate() {
+  if (delatePrefs) scene().store().deleteAll();
+}
+
+void DelatePrefsValues::describe(engine::TypeBuilder<DelatePrefsValues>& t) {
+  t.field("delatePrefs", &DelatePrefsValues::delatePrefs);
+}
+
+LIANA_COMPONENT(DelatePrefsValues)
+
+}  // namespace game
