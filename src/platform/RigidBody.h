@@ -5,6 +5,10 @@
 // moving the object); static bodies only move when code moves the object. Colliders on the object
 // and on its descendants (down to the next RigidBody) belong to the body.
 //
+// A body under a parent that moves is carried by the parent's move on top of its own physics: a
+// character made the child of a platform moved by position rides it. (One resting on a parent
+// moved by velocity is carried by friction already, and would be carried twice.)
+//
 // Fields may be changed at any time and reach Box2D before the next step. Switching the component
 // off takes the body and its colliders out of the simulation (their contacts end); switching it on
 // puts it back at the object's pose.

@@ -1,0 +1,224 @@
+// Transforms and bodies through the real loop: code that moves objects moves their bodies before
+// the step, bodies write their pose back into local coordinates after it, children of moving
+// bodies ride along, and the object's scale shapes its colliders.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics_fixture.h"
+
+using namespace phys;
+
+namespace {
+
+/// Moves its object along x by `speed` every physics step, by position (a platform's journey).
+class Mover : public engine::Component {
+ public:
+  float speed = 0.0f;
+  void onPhysicsStep() override {
+    const Vec3 p = object().position();
+    object().setPosition({p.x + speed * scene().time().deltaTime, p.y, p.z});
+  }
+};
+
+enum class Drive { ByCode, ByVelocity };
+
+TEST(PhysicsTransform, ADynamicChildOfAMovingKinematicParentFollowsIt) {
+  for (Drive drive : {Drive::ByCode, Drive::ByVelocity}) {
+    SCOPED_TRACE(static_cast<int>(drive));
+    Scene scene;
+    RigidBody *platform = nullptr, *rider = nullptr, *floater = nullptr;
+    scene.build([&] {
+      platform = &addBox(scene, "Platform", {0.0f, 0.0f}, {4.0f, 0.5f});
+      platform->bodyType = BodyType::Kinematic;
+      if (drive == Drive::ByCode) platform->object().addComponent<Mover>().speed = 2.0f;
+      // A rider standing on the platform, and a weightless body hanging beside it.
+      rider = &addBox(scene, "Rider", {0.0f, 0.75f}, {0.5f, 1.0f}, 0, &platform->object());
+      rider->fixedRotation = true;
+      floater = &addBox(scene, "Floater", {0.0f, 3.0f}, {0.5f, 0.5f}, 0, &platform->object());
+      floater->gravityScale = 0.0f;
+    });
+    if (drive == Drive::ByVelocity) platform->setVelocity({2.0f, 0.0f});
+    scene.advance(120);  // 2 s: 100 steps, 4 units
+
+    EXPECT_NEAR(platform->object().position().x, 4.0f, 0.05f);
+    if (drive == Drive::ByCode) {
+      // Carried by the parent's moves alone (a body moved by position has no velocity, so no
+      // friction drags the rider; one moved by velocity would carry it twice).
+      EXPECT_NEAR(rider->object().position().x, platform->object().position().x, 0.05f);
+      EXPECT_NEAR(rider->object().position().y, 0.75f, 0.03f);  // still standing on it
+    }
+    EXPECT_NEAR(floater->object().localPosition().x, 0.0f, 0.05f);
+    EXPECT_NEAR(floater->object().localPosition().y, 3.0f, 1e-4f);
+  }
+}
+
+TEST(PhysicsTransform, ALinkUnderAStillHolderKeepsItsOwnPhysics) {
+  // Links of a rope are children of a holder that does not move: they fall as free bodies, and
+  // their poses land in local coordinates under the holder, turned and moved as it is.
+  Scene scene;
+  RigidBody* link = nullptr;
+  scene.build([&] {
+    SceneObject& holder = scene.createObject("Holder");
+    holder.setPosition({10.0f, 5.0f, 0.0f});
+    holder.setRotation(90.0f);
+    link = &addBox(scene, "Link", {0.0f, 0.0f}, {0.2f, 0.5f}, 0, &holder);
+    link->object().setPosition({12.0f, 5.0f, -2.0f});
+  });
+  scene.advance(30);  // 0.5 s: 25 steps
+  // Semi-implicit Euler falls a little faster than the continuous 1.226 m.
+  const float fallen = 9.81f * 0.02f * 0.02f * 25 * 26 / 2;
+  EXPECT_NEAR(link->object().position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(link->object().position().y, 5.0f - fallen, 1e-3f);
+  EXPECT_FLOAT_EQ(link->object().position().z, -2.0f);
+  // Under a holder turned by 90 degrees, falling is moving along the holder's +x.
+  EXPECT_NEAR(link->object().localPosition().x, -fallen, 1e-3f);
+  EXPECT_NEAR(link->object().localPosition().y, -2.0f, 1e-3f);
+  EXPECT_NEAR(link->position().y, link->object().position().y, 1e-5f);
+}
+
+TEST(PhysicsTransform, MovingAnObjectByCodeTeleportsItsBodyAndKeepsItsVelocity) {
+  Scene scene;
+  scene.settings().gravity = {0.0f, 0.0f};
+  RigidBody* box = nullptr;
+  scene.build([&] { box = &addBox(scene, "Box", {0.0f, 0.0f}, {1.0f, 1.0f}); });
+  box->setVelocity({1.0f, 0.0f});
+  scene.advance(6);  // 0.1 s
+  box->object().setPosition({50.0f, 20.0f, 0.0f});
+  scene.advance(6);
+  EXPECT_NEAR(box->position().x, 50.1f, 1e-3f);
+  EXPECT_NEAR(box->position().y, 20.0f, 1e-5f);
+  EXPECT_NEAR(box->velocity().x, 1.0f, 1e-5f);
+
+  box->setPosition({-5.0f, 0.0f});  // through the body: the object follows at once
+  EXPECT_EQ(box->object().position(), Vec3(-5.0f, 0.0f, 0.0f));
+}
+
+TEST(PhysicsTransform, TheObjectsScaleShapesItsCollidersAndANegativeXMirrorsTheOffset) {
+  Scene scene;
+  BoxCollider* box = nullptr;
+  scene.build([&] {
+    box = &addGround(scene, "Box", {0.0f, 0.0f}, {1.0f, 1.0f});
+    box->offset = {2.0f, 0.0f};
+    box->object().setLocalScale({-2.0f, 1.0f, 1.0f});
+  });
+  scene.advance(2);
+  // Mirrored: the centre is at x = -4, the box 2 wide.
+  EXPECT_TRUE(box->overlapPoint({-4.9f, 0.0f}));
+  EXPECT_FALSE(box->overlapPoint({-5.1f, 0.0f}));
+  EXPECT_FALSE(box->overlapPoint({4.0f, 0.0f}));
+  EXPECT_NEAR(box->bounds().min.x, -5.0f, 1e-5f);
+  EXPECT_NEAR(box->bounds().max.x, -3.0f, 1e-5f);
+
+  // Scale and fields changed at run time apply before the next step.
+  box->object().setLocalScale({1.0f, 1.0f, 1.0f});
+  box->size = {1.0f, 3.0f};
+  scene.advance(2);
+  EXPECT_TRUE(box->overlapPoint({2.0f, 1.4f}));
+  EXPECT_FALSE(box->overlapPoint({-4.0f, 0.0f}));
+}
+
+TEST(PhysicsTransform, FlippingACharacterMirrorsItsCollidersWithoutEndingItsContacts) {
+  Scene scene;
+  RigidBody* player = nullptr;
+  ContactLog* log = nullptr;
+  BoxCollider* hand = nullptr;
+  scene.build([&] {
+    addGround(scene, "Ground", {0.0f, -0.5f}, {20.0f, 1.0f});
+    addZone(scene, "Zone", {0.0f, 1.0f}, {6.0f, 2.0f});
+    player = &addBox(scene, "Player", {0.0f, 0.5f}, {0.6f, 1.0f});
+    player->fixedRotation = true;
+    hand = &player->object().addComponent<BoxCollider>();
+    hand->size = {0.2f, 0.2f};
+    hand->offset = {0.6f, 0.2f};
+    log = &player->object().addComponent<ContactLog>();
+  });
+  scene.advance(30);
+  ASSERT_EQ(log->count("collisionBegin Ground"), 1);
+  for (int i = 0; i < 6; ++i) {
+    Vec3 s = player->object().localScale();
+    player->object().setLocalScale({-s.x, s.y, s.z});
+    scene.advance(5);
+    const float side = i % 2 == 0 ? -1.0f : 1.0f;
+    EXPECT_TRUE(hand->overlapPoint({0.6f * side, 0.7f}));
+  }
+  EXPECT_EQ(log->count("collisionEnd Ground"), 0);
+  EXPECT_EQ(log->count("triggerEnd Zone"), 0);
+  EXPECT_EQ(log->count("triggerBegin Zone"), 2);  // one for each of its colliders
+}
+
+TEST(PhysicsTransform, AChildsColliderBelongsToTheBodyAboveAndFollowsItsLocalTransform) {
+  Scene scene;
+  scene.settings().gravity = {0.0f, 0.0f};
+  RigidBody* body = nullptr;
+  engine::CircleCollider* arm = nullptr;
+  SceneObject* loose = nullptr;
+  scene.build([&] {
+    body = &addBox(scene, "Body", {0.0f, 0.0f}, {1.0f, 1.0f});
+    SceneObject& armObject = scene.createObject("Arm", &body->object());
+    armObject.setLocalPosition({1.0f, 0.0f, 0.0f});
+    arm = &armObject.addComponent<engine::CircleCollider>();
+    arm->radius = 0.25f;
+    loose = &scene.createObject("Loose");
+    loose->setPosition({0.0f, 5.0f, 0.0f});
+    loose->addComponent<engine::CircleCollider>().radius = 0.25f;
+  });
+  EXPECT_EQ(arm->attachedRigidBody(), body);
+  body->setVelocity({1.0f, 0.0f});
+  scene.advance(60);  // 1 s
+  EXPECT_TRUE(arm->overlapPoint({2.0f, 0.0f}));
+
+  // The arm moved relative to the body: its shape is rebuilt in the body's frame.
+  arm->object().setLocalPosition({0.0f, 2.0f, 0.0f});
+  scene.advance(2);
+  EXPECT_TRUE(arm->overlapPoint(body->position() + Vec2{0.0f, 2.0f}));
+
+  // A static collider put under the body joins it and moves with it.
+  EXPECT_EQ(loose->getComponent<Collider>()->attachedRigidBody(), nullptr);
+  const float offset = body->object().position().x;  // loose sits at x = 0
+  loose->setParent(&body->object(), true);
+  scene.advance(30);
+  EXPECT_EQ(loose->getComponent<Collider>()->attachedRigidBody(), body);
+  EXPECT_TRUE(loose->getComponent<Collider>()->overlapPoint({body->position().x - offset, 5.0f}));
+  EXPECT_NEAR(loose->position().x, body->position().x - offset, 1e-4f);
+}
+
+TEST(PhysicsTransform, AddingAndRemovingABodyMovesItsCollidersOver) {
+  Scene scene;
+  SceneObject* crate = nullptr;
+  scene.build([&] { crate = &addGround(scene, "Crate", {0.0f, 3.0f}, {1.0f, 1.0f}).object(); });
+  scene.advance(30);
+  EXPECT_EQ(crate->position().y, 3.0f);  // static: nothing falls
+
+  RigidBody& rb = crate->addComponent<RigidBody>();
+  scene.advance(30);
+  EXPECT_EQ(crate->getComponent<Collider>()->attachedRigidBody(), &rb);
+  EXPECT_LT(crate->position().y, 2.0f);
+
+  crate->removeComponent(rb);
+  scene.advance(2);
+  const float y = crate->position().y;
+  scene.advance(30);
+  EXPECT_EQ(crate->position().y, y);  // static again where it was
+  EXPECT_TRUE(crate->getComponent<Collider>()->overlapPoint({0.0f, y}));
+}
+
+TEST(PhysicsTransform, ASwitchedOffBodyLeavesTheSimulationAndComesBackWhereItsObjectIs) {
+  Scene scene;
+  RigidBody* box = nullptr;
+  scene.build([&] { box = &addBox(scene, "Box", {0.0f, 5.0f}, {1.0f, 1.0f}); });
+  box->setEnabled(false);
+  scene.advance(30);
+  EXPECT_EQ(box->object().position().y, 5.0f);
+  EXPECT_EQ(scene.physics().overlapPoint({0.0f, 5.0f}), nullptr);  // its collider is out too
+  box->object().setPosition({3.0f, 8.0f, 0.0f});
+  box->setEnabled(true);
+  scene.advance(2);  // one step
+  EXPECT_NEAR(box->object().position().x, 3.0f, 1e-5f);
+  EXPECT_LT(box->object().position().y, 8.0f);
+  EXPECT_GT(box->object().position().y, 7.9f);
+}
+
+}  // namespace
