@@ -68,8 +68,8 @@ class Component : public Tracked {
   T* getComponentInParent() const;
 
   /// Starts a timed sequence owned by this component's object; it runs at once up to its first
-  /// wait. Starting one on an inactive object does nothing and returns a handle that is not
-  /// running.
+  /// wait. Starting one on an inactive object (or one still being built for a scene load or a
+  /// template) does nothing and returns a handle that is not running.
   SequenceHandle startSequence(Sequence sequence);
   /// Ends every sequence this component started.
   void stopAllSequences();

@@ -364,6 +364,7 @@ void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
   for (SceneObject* o : built) {
     if (o->destroyed_) continue;
     o->destroyed_ = true;
+    scene.sequences().stopOnObject(*o);
     for (const auto& c : o->components_) {
       c->destroyed_ = true;
       c->markDead();

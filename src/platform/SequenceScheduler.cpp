@@ -63,7 +63,10 @@ SequenceScheduler::~SequenceScheduler() {
 
 SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
   SceneObject& object = owner.object();
-  if (owner.destroyed_ || object.isDestroyed() || !object.activeInHierarchy()) return {};
+  // Objects still being built (hidden) may yet be dropped: their sequences wait for the object
+  // to come into the scene, as their hooks do.
+  if (owner.destroyed_ || object.destroyed_ || object.hidden_ || !object.activeInHierarchy())
+    return {};
   Sequence::Handle h = sequence.release();
   if (!h) return {};
 
