@@ -199,6 +199,27 @@ TEST(Lifecycle, AnExceptionInAHookIsLoggedAndTheGameGoesOn) {
 
 class Marker : public Component {};
 
+// Creates many objects from its first onFrame: enough to make every hook list grow mid-pass.
+class Breeder : public Component {
+ public:
+  std::vector<Counter*> spawned;
+  void onFrame() override {
+    if (!spawned.empty()) return;
+    for (int i = 0; i < 500; ++i)
+      spawned.push_back(&scene().createObject("Spawn").addComponent<Counter>());
+  }
+};
+
+TEST(Lifecycle, ManyObjectsCreatedDuringAPassJoinFromTheNextFrame) {
+  Scene scene;
+  auto& breeder = scene.createObject("Breeder").addComponent<Breeder>();
+  scene.frame(test::kFrame);
+  ASSERT_EQ(breeder.spawned.size(), 500u);
+  EXPECT_EQ(breeder.spawned.front()->frames, 0);
+  scene.advance(2, test::kFrame);
+  for (Counter* c : breeder.spawned) ASSERT_EQ(c->frames, 2);
+}
+
 TEST(Lifecycle, LookUpsFollowTheHierarchy) {
   Scene scene;
   SceneObject& root = scene.createObject("Root");
