@@ -1,0 +1,220 @@
+// Queries: exact overlaps (touching counts, just apart does not), casts with their first hit and
+// all hits, layer masks, triggers and switched-off colliders.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/EdgeCollider.h"
+#include "platform/PolygonCollider.h"
+#include "platform/physics_fixture.h"
+
+using namespace phys;
+using engine::CapsuleCollider;
+using engine::CapsuleDirection;
+using engine::CircleCollider;
+using engine::LayerMask;
+
+namespace {
+
+// Small enough to tell apart from Box2D's collision skin (0.01).
+constexpr float kGap = 0.002f;
+
+TEST(PhysicsQueries, CapsuleOverlapJustTouchingAndJustApart) {
+  Scene scene;
+  scene.build([&] {
+    addGround(scene, "Floor", {0.0f, -0.5f}, {4.0f, 1.0f});  // top at y = 0
+    SceneObject& ball = scene.createObject("Ball");
+    ball.setPosition({10.0f, 0.0f, 0.0f});
+    ball.addComponent<CircleCollider>().radius = 1.0f;
+  });
+  scene.advance(2);
+  engine::Physics& physics = scene.physics();
+  struct Case {
+    const char* what;
+    Vec2 center;
+    Vec2 size;
+    CapsuleDirection direction;
+    float angle;
+    const char* hit;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      // A vertical capsule 0.5 wide, 1 high, standing on the floor: bottom at y = center - 0.5.
+      {"standing on the floor", {0.0f, 0.5f}, {0.5f, 1.0f}, CapsuleDirection::Vertical, 0, "Floor"},
+      {"just above the floor",
+       {0.0f, 0.5f + kGap},
+       {0.5f, 1.0f},
+       CapsuleDirection::Vertical,
+       0,
+       nullptr},
+      // Off the floor's corner (2, 0): the round bottom reaches it only at distance 0.25.
+      {"round end on the corner",
+       {2.0f + 0.25f * std::sqrt(0.5f), 0.25f + 0.25f * std::sqrt(0.5f)},
+       {0.5f, 1.0f},
+       CapsuleDirection::Vertical,
+       0,
+       "Floor"},
+      {"round end near the corner",
+       {2.0f + (0.25f + kGap) * std::sqrt(0.5f), 0.25f + (0.25f + kGap) * std::sqrt(0.5f)},
+       {0.5f, 1.0f},
+       CapsuleDirection::Vertical,
+       0,
+       nullptr},
+      // Lying flat (horizontal), side against the ball's left: ball spans x 9..11.
+      {"flat against the ball",
+       {8.0f - 0.0f, 0.0f},
+       {2.0f, 0.5f},
+       CapsuleDirection::Horizontal,
+       0,
+       "Ball"},
+      {"flat just off the ball",
+       {8.0f - kGap, 0.0f},
+       {2.0f, 0.5f},
+       CapsuleDirection::Horizontal,
+       0,
+       nullptr},
+      // Turned upright by 90 degrees, its side touches the floor from x = 3.
+      {"turned, beside the floor",
+       {3.5f, -0.5f},
+       {2.0f, 1.0f},
+       CapsuleDirection::Horizontal,
+       90.0f,
+       nullptr},
+      {"turned, touching the floor's side",
+       {2.5f, -0.5f},
+       {2.0f, 1.0f},
+       CapsuleDirection::Horizontal,
+       90.0f,
+       "Floor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Collider* hit = physics.overlapCapsule(c.center, c.size, c.direction, c.angle);
+    if (c.hit == nullptr) {
+      EXPECT_EQ(hit, nullptr);
+    } else {
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(hit->object().name(), c.hit);
+    }
+  }
+}
+
+TEST(PhysicsQueries, ACapsuleColliderIsARealCapsule) {
+  Scene scene;
+  CapsuleCollider* capsule = nullptr;
+  scene.build([&] {
+    SceneObject& o = scene.createObject("Capsule");
+    capsule = &o.addComponent<CapsuleCollider>();
+    capsule->size = {1.0f, 3.0f};  // radius 0.5, straight part from y = -1 to 1
+  });
+  scene.advance(2);
+  EXPECT_TRUE(capsule->overlapPoint({0.5f - kGap, 0.0f}));  // side
+  EXPECT_FALSE(capsule->overlapPoint({0.5f + kGap, 0.0f}));
+  EXPECT_TRUE(capsule->overlapPoint({0.0f, 1.5f - kGap}));  // top of the round end
+  EXPECT_FALSE(capsule->overlapPoint({0.45f, 1.45f}));      // outside the rounding
+  EXPECT_TRUE(scene.physics().overlapCircle({0.5f + 0.3f, 0.0f}, 0.3f) == capsule);
+  EXPECT_TRUE(scene.physics().overlapCircle({0.5f + 0.3f + kGap, 0.0f}, 0.3f) == nullptr);
+  const engine::RaycastHit side = scene.physics().raycast({-5.0f, 0.5f}, {1.0f, 0.0f});
+  EXPECT_EQ(side.collider, capsule);
+  EXPECT_NEAR(side.point.x, -0.5f, 1e-5f);
+}
+
+TEST(PhysicsQueries, PointsInEveryShape) {
+  Scene scene;
+  SceneObject* o = nullptr;
+  scene.build([&] {
+    o = &scene.createObject("Shapes");
+    o->setPosition({0.0f, 0.0f, 0.0f});
+    // An L: concave, split into convex pieces.
+    o->addComponent<engine::PolygonCollider>().points = {{0.0f, 0.0f}, {3.0f, 0.0f}, {3.0f, 1.0f},
+                                                         {1.0f, 1.0f}, {1.0f, 3.0f}, {0.0f, 3.0f}};
+    auto& edge = o->addComponent<engine::EdgeCollider>();
+    edge.points = {{5.0f, 0.0f}, {6.0f, 1.0f}, {7.0f, 0.0f}};
+  });
+  scene.advance(2);
+  engine::Physics& physics = scene.physics();
+  EXPECT_NE(physics.overlapPoint({0.5f, 2.5f}), nullptr);  // up the L
+  EXPECT_NE(physics.overlapPoint({2.5f, 0.5f}), nullptr);  // along its foot
+  EXPECT_EQ(physics.overlapPoint({2.0f, 2.0f}), nullptr);  // in the crook
+  EXPECT_NE(physics.overlapPoint({5.5f, 0.5f}), nullptr);  // on the line
+  EXPECT_EQ(physics.overlapPoint({6.0f, 0.5f}), nullptr);  // under the roof: a line has no inside
+  EXPECT_EQ(physics.overlapPointAll({0.5f, 0.5f}).size(), 1u);
+}
+
+TEST(PhysicsQueries, CastsReturnTheNearestHitOrAllHitsInOrder) {
+  Scene scene;
+  scene.build([&] {
+    addGround(scene, "Near", {2.0f, 0.0f}, {1.0f, 2.0f});  // faces x = 1.5
+    addGround(scene, "Far", {6.0f, 0.0f}, {1.0f, 2.0f}, 7);
+    SceneObject& ball = scene.createObject("Ball");
+    ball.setPosition({10.0f, 0.0f, 0.0f});
+    ball.addComponent<CircleCollider>().radius = 1.0f;
+  });
+  scene.advance(2);
+  engine::Physics& physics = scene.physics();
+
+  const engine::RaycastHit first = physics.raycast({0.0f, 0.0f}, {2.0f, 0.0f});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.collider->object().name(), "Near");
+  EXPECT_NEAR(first.point.x, 1.5f, 1e-5f);
+  EXPECT_NEAR(first.distance, 1.5f, 1e-5f);
+  EXPECT_NEAR(first.normal.x, -1.0f, 1e-5f);
+
+  std::vector<std::string> order;
+  for (const engine::RaycastHit& h : physics.raycastAll({0.0f, 0.0f}, {1.0f, 0.0f}, 20.0f)) {
+    order.push_back(h.collider->object().name());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Near", "Far", "Ball"}));
+
+  // A segment that stops short; one through the ball's top at an angle.
+  EXPECT_FALSE(physics.linecast({0.0f, 0.0f}, {1.4f, 0.0f}));
+  const engine::RaycastHit top = physics.linecast({10.0f, 3.0f}, {10.0f, -3.0f});
+  EXPECT_EQ(top.collider->object().name(), "Ball");
+  EXPECT_NEAR(top.fraction, 2.0f / 6.0f, 1e-5f);
+  EXPECT_NEAR(top.normal.y, 1.0f, 1e-5f);
+
+  // Masks: only the far box's layer.
+  const engine::RaycastHit masked =
+      physics.raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 20.0f, LayerMask::of(7));
+  EXPECT_EQ(masked.collider->object().name(), "Far");
+
+  // From inside a collider: a hit at distance 0, unless switched off.
+  const engine::RaycastHit inside = physics.raycast({2.0f, 0.0f}, {1.0f, 0.0f});
+  EXPECT_EQ(inside.collider->object().name(), "Near");
+  EXPECT_EQ(inside.distance, 0.0f);
+  physics.queriesStartInColliders = false;
+  EXPECT_EQ(physics.raycast({2.0f, 0.0f}, {1.0f, 0.0f}).collider->object().name(), "Far");
+}
+
+TEST(PhysicsQueries, MasksTriggersAndSwitchedOffCollidersDecideWhatIsSeen) {
+  Scene scene;
+  BoxCollider *solid = nullptr, *zone = nullptr;
+  scene.build([&] {
+    solid = &addGround(scene, "Solid", {0.0f, 0.0f}, {1.0f, 1.0f}, 3);
+    zone = &addZone(scene, "Zone", {0.0f, 0.0f}, {2.0f, 2.0f}, 4);
+  });
+  scene.advance(2);
+  engine::Physics& physics = scene.physics();
+  EXPECT_EQ(physics.overlapCircleAll({0.0f, 0.0f}, 0.1f).size(), 2u);
+  EXPECT_EQ(physics.overlapCircle({0.0f, 0.0f}, 0.1f, LayerMask::of(4)), zone);
+  EXPECT_EQ(physics.overlapCircle({0.0f, 0.0f}, 0.1f, LayerMask::of(5)), nullptr);
+
+  physics.queriesHitTriggers = false;
+  EXPECT_EQ(physics.overlapCircleAll({0.0f, 0.0f}, 0.1f).size(), 1u);
+  physics.queriesHitTriggers = true;
+
+  solid->setEnabled(false);
+  zone->object().setActive(false);
+  EXPECT_EQ(physics.overlapBox({0.0f, 0.0f}, {3.0f, 3.0f}, 30.0f), nullptr);
+  EXPECT_FALSE(physics.raycast({-5.0f, 0.0f}, {1.0f, 0.0f}));
+  EXPECT_FALSE(solid->overlapPoint({0.0f, 0.0f}));
+
+  // Moving the object into a mask's layer is seen at once.
+  solid->setEnabled(true);
+  solid->object().setLayer(5);
+  EXPECT_EQ(physics.overlapPoint({0.0f, 0.0f}, LayerMask::of(5)), solid);
+}
+
+}  // namespace
