@@ -9,6 +9,9 @@ namespace engine {
 
 class DistanceJoint : public Joint {
  public:
+  /// The connected anchor stays where it is set (the connected object's origin by default).
+  DistanceJoint() { autoConfigureConnectedAnchor = false; }
+
   float distance = 1.0f;
   /// Measures `distance` between the joint points when the joint is made (and writes it here);
   /// a `distance` written meanwhile is not used.

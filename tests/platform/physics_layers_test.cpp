@@ -92,7 +92,7 @@ TEST(PhysicsLayers, ALayerPairSwitchedOffOutlivesASceneLoad) {
   scene.advance(60);
   ASSERT_EQ(scene.activeSceneName(), "Second");
   EXPECT_LT(scene.find("Box")->position().y, -1.0f);
-  EXPECT_TRUE(scene.settings().collisionMatrix[kGround] ^ (1u << kPlayer));
+  EXPECT_TRUE(scene.physics().isLayerCollisionIgnored(kGround, kPlayer));
 }
 
 TEST(PhysicsLayers, TwoCollidersToldToIgnoreEachOtherAndToCollideAgain) {
