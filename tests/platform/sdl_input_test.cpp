@@ -1,0 +1,275 @@
+// SDL events pushed into SDL's queue, read by SdlInput through the engine's real loop: touch
+// phases, finger ids and positions (origin bottom-left), the mouse as a finger, the keyboard's
+// virtual fingers, the pause asked for when the window goes to the background, and quitting.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/SdlInput.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 500;
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto owned = std::make_unique<SdlInput>();
+    source = owned.get();
+    source->setScreenSize(kWidth, kHeight);
+    scene.input().setScreenSize(kWidth, kHeight);
+    scene.input().setSource(std::move(owned));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    push(e);
+  }
+
+  void mouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  }
+
+  void mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+  }
+
+  void key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat ? 1 : 0;
+    push(e);
+  }
+
+  void window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    push(e);
+  }
+
+  std::vector<Touch> step() {
+    scene.advance(1);
+    auto t = scene.input().touches();
+    return {t.begin(), t.end()};
+  }
+
+  Scene scene;
+  SdlInput* source = nullptr;
+};
+
+void expectTouch(const Touch& t, int id, TouchPhase phase, Vec2 position) {
+  EXPECT_EQ(t.fingerId, id);
+  EXPECT_EQ(t.phase, phase);
+  EXPECT_NEAR(t.position.x, position.x, 0.01f);
+  EXPECT_NEAR(t.position.y, position.y, 0.01f);
+}
+
+TEST_F(SdlInputTest, TouchesGetPhasesLowestFreeIdsAndBottomLeftPixels) {
+  finger(SDL_FINGERDOWN, 501, 0.25f, 0.2f);  // SDL: y down from the top, normalised
+  auto t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Began, {250.0f, 400.0f});
+
+  finger(SDL_FINGERDOWN, 502, 0.75f, 0.9f);
+  t = step();
+  ASSERT_EQ(t.size(), 2u);
+  expectTouch(t[0], 0, TouchPhase::Stationary, {250.0f, 400.0f});
+  expectTouch(t[1], 1, TouchPhase::Began, {750.0f, 50.0f});
+
+  finger(SDL_FINGERMOTION, 501, 0.3f, 0.2f);
+  finger(SDL_FINGERUP, 502, 0.75f, 0.9f);
+  t = step();
+  ASSERT_EQ(t.size(), 2u);
+  expectTouch(t[0], 0, TouchPhase::Moved, {300.0f, 400.0f});
+  expectTouch(t[1], 1, TouchPhase::Ended, {750.0f, 50.0f});
+
+  // Id 1 is free again: the next finger gets it, while finger 0 is still down.
+  finger(SDL_FINGERDOWN, 503, 0.5f, 0.5f);
+  t = step();
+  ASSERT_EQ(t.size(), 2u);
+  expectTouch(t[1], 1, TouchPhase::Began, {500.0f, 250.0f});
+
+  // Moves and lifts of a finger never seen coming down, and SDL's touches made from the mouse,
+  // are ignored.
+  finger(SDL_FINGERMOTION, 999, 0.1f, 0.1f);
+  SDL_Event fake{};
+  fake.type = SDL_FINGERDOWN;
+  fake.tfinger.touchId = SDL_MOUSE_TOUCHID;
+  push(fake);
+  t = step();
+  EXPECT_EQ(t.size(), 2u);
+}
+
+TEST_F(SdlInputTest, TheLeftMouseButtonIsAFinger) {
+  mouseMotion(100, 100);
+  auto t = step();
+  EXPECT_TRUE(t.empty()) << "moving without a button is no touch";
+  EXPECT_EQ(scene.input().mousePosition(), (Vec2{100.0f, 400.0f}));
+
+  mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Began, {100.0f, 400.0f});
+  EXPECT_TRUE(scene.input().mouseButtonDown(MouseButton::Left));
+
+  mouseMotion(200, 150);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Moved, {200.0f, 350.0f});
+
+  mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 150);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Ended, {200.0f, 350.0f});
+  EXPECT_TRUE(step().empty());
+
+  // The right button is a mouse button only.
+  mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);
+  EXPECT_TRUE(step().empty());
+  EXPECT_TRUE(scene.input().mouseButton(MouseButton::Right));
+}
+
+TEST_F(SdlInputTest, ArrowKeysPutDownAndSwipeTheLeftHalfFinger) {
+  const Vec2 start = source->steerStart();
+  EXPECT_LE(start.x, kWidth / 2.0f) << "the steering finger is on the left half";
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  auto t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Began, start);
+  EXPECT_TRUE(scene.input().keyDown(Key::Right));
+
+  t = step();  // the swipe comes the frame after the touch-down
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Moved, start + Vec2{SdlInput::kSwipePixels, 0.0f});
+  EXPECT_GT(SdlInput::kSwipePixels, 50.0f);
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, true);  // key repeat changes nothing
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Stationary);
+
+  // A held left key swipes the finger back across its touch-down point; letting it go swipes
+  // it right again.
+  key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Moved, start - Vec2{SdlInput::kSwipePixels, 0.0f});
+  key(SDL_KEYUP, SDL_SCANCODE_A);
+  t = step();
+  expectTouch(t[0], 0, TouchPhase::Moved, start + Vec2{SdlInput::kSwipePixels, 0.0f});
+
+  key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(scene.input().keyUp(Key::Right));
+  EXPECT_TRUE(step().empty());
+}
+
+TEST_F(SdlInputTest, SpaceAndUpTapTheRightHalfAndEscapeIsAKey) {
+  for (SDL_Scancode code : {SDL_SCANCODE_SPACE, SDL_SCANCODE_UP}) {
+    key(SDL_KEYDOWN, code);
+    auto t = step();
+    ASSERT_EQ(t.size(), 1u);
+    expectTouch(t[0], 0, TouchPhase::Began, source->jumpPoint());
+    EXPECT_GT(t[0].position.x, kWidth / 2.0f);
+    t = step();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Ended) << "a tap, even while the key is held";
+    key(SDL_KEYUP, code);
+    EXPECT_TRUE(step().empty());
+  }
+
+  // While steering holds finger 0, the jump tap is finger 1.
+  key(SDL_KEYDOWN, SDL_SCANCODE_D);
+  step();
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  auto t = step();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[1].fingerId, 1);
+  EXPECT_EQ(t[1].phase, TouchPhase::Began);
+
+  step();  // the tap ends
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  t = step();
+  EXPECT_TRUE(scene.input().keyDown(Key::Escape));
+  EXPECT_EQ(t.size(), 1u) << "Escape adds no touch";
+}
+
+TEST_F(SdlInputTest, LosingFocusAsksForThePauseAndLiftsEveryHeldFinger) {
+  int calls = 0;
+  source->onPauseRequested = [&] { ++calls; };
+  key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 900, 100);
+  auto t = step();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_FALSE(source->takePauseRequest());
+
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  t = step();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(t[1].phase, TouchPhase::Ended);
+  EXPECT_FALSE(scene.input().key(Key::Left));
+  EXPECT_FALSE(scene.input().mouseButton(MouseButton::Left));
+  EXPECT_TRUE(source->takePauseRequest());
+  EXPECT_FALSE(source->takePauseRequest()) << "taken once";
+  EXPECT_EQ(calls, 1);
+
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  step();
+  EXPECT_TRUE(source->takePauseRequest());
+  EXPECT_EQ(calls, 2);
+
+  EXPECT_FALSE(source->quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  step();
+  EXPECT_TRUE(source->quitRequested());
+}
+
+TEST(SdlKeys, ScancodesMapToTheEngineKeys) {
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_A), Key::A);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_D), Key::D);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_0), Key::Num0);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_9), Key::Num9);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_F1), Key::F1);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_F12), Key::F12);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_ESCAPE), Key::Escape);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_SPACE), Key::Space);
+  EXPECT_EQ(keyFromScancode(SDL_SCANCODE_CAPSLOCK), Key::None);
+}
+
+}  // namespace
