@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/BoxCollider.h"
 #include "platform/Collider.h"
+#include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
 #include "support/character_fixture.h"
 
@@ -197,6 +199,48 @@ TEST(Sequences, ASceneWithoutTheTrunkTutorialIgnoresItsTrigger) {
   EXPECT_LT(w.playerPos().x, -11.0f);
   EXPECT_TRUE(w.movement().enabled());
   EXPECT_EQ(w.scene().store().getInt("Prefs_onceTrunkIns"), 0);
+}
+
+/// Whether the log holds a line containing `text`.
+bool logged(World& w, const std::string& text) {
+  for (const auto& line : w.scene().log().lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+/// A trigger zone with `tag` and nothing else around the character, from the next step on.
+void bareZoneAroundPlayer(World& w, const std::string& tag) {
+  w.scene().build([&] {
+    engine::SceneObject& zone = w.scene().createObject("Bare" + tag);
+    zone.setTag(tag);
+    zone.setPosition(w.playerPos());
+    auto& box = zone.addComponent<engine::BoxCollider>();
+    box.size = Vec2(2.0f, 3.0f);
+    box.isTrigger = true;
+  });
+}
+
+TEST(Sequences, AFinishZoneWithoutAGoalStillCompletesTheSceneAndSaysWhatIsMissing) {
+  World w;
+  w.step(3);
+  bareZoneAroundPlayer(w, "Finish");
+  ASSERT_GT(w.stepUntil([&] { return finishBlocked(w); }, 10), 0);
+  const std::int64_t contact = w.frame();
+  ASSERT_GT(w.stepUntil([&] { return w.handler().sceneCompletedCalls() > 0; }, 400), 0);
+  EXPECT_EQ(w.frame() - contact, 360);
+  EXPECT_TRUE(logged(w, "the finish zone carries no GoalMain"));
+  EXPECT_EQ(w.oneShots("goal_finish"), 0);
+}
+
+TEST(Sequences, WithoutASceneHandlerTheEndingIsReportedInsteadOfCalled) {
+  World w;
+  w.state().sceneHandler = nullptr;
+  w.step(3);
+  bareZoneAroundPlayer(w, "Enemie");
+  w.step(3 * 60 + 5);
+  EXPECT_TRUE(w.state().playerDeath);
+  EXPECT_TRUE(logged(w, "no sceneHandler to tell that the scene failed"));
+  EXPECT_EQ(w.handler().sceneFailedCalls(), 0);
 }
 
 }  // namespace
