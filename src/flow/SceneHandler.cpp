@@ -77,7 +77,7 @@ void SceneHandler::onCreate() {
   }
   if (sceneNum == 0) startSequence(GotToFirstScene());
   restoreOrResetCheckpoints();
-  if (sceneNum != 0) startSequence(StartVignetteForAllScenes());
+  if (sceneNum != 0) fadeIn_ = startSequence(StartVignetteForAllScenes());
 }
 
 void SceneHandler::restoreOrResetCheckpoints() {
@@ -192,13 +192,22 @@ engine::Sequence SceneHandler::SceneFailedSequence() {
   scene().loadScene(currScene);
 }
 
+void SceneHandler::endFadeIn() {
+  // Left running, the fade-in would take 0.02 off the level each frame while the fade-out adds
+  // 0.02: the picture would stay half dark and the scene would never end. An ending during the
+  // fade-in (a creature reaching the character before it can move) takes the level over.
+  fadeIn_.stop();
+}
+
 void SceneHandler::SceneCompleted() {
   ++sceneCompletedCalls_;
+  endFadeIn();
   startSequence(SceneCompletedSequence());
 }
 
 void SceneHandler::SceneFailed() {
   ++sceneFailedCalls_;
+  endFadeIn();
   startSequence(SceneFailedSequence());
 }
 

@@ -64,11 +64,14 @@ class SceneHandler : public engine::Component {
   void setVignette(float intensity);
   void setVignetteOn(bool on);
   void startFadeOut();
+  void endFadeIn();
 
   engine::Ref<engine::AudioSource> bgMusic;
   std::string currScene;
   float vignetteIntensity = 0.0f;
   engine::Ref<engine::Vignette> vignette;
+  /// The running fade-in, which an ending stops (both step the one fade level).
+  engine::SequenceHandle fadeIn_;
   int sceneFailedCalls_ = 0;
   int sceneCompletedCalls_ = 0;
 };
