@@ -196,14 +196,14 @@ void Scene::forEachRoot(F&& f) const {
   const auto& roots = internals_->roots;
   for (std::size_t i = 0; i < roots.size(); ++i) {
     SceneObject* r = roots[i];
-    if (r->isAlive() && !r->hidden_ && f(*r)) return;
+    if (r->isAlive() && !r->destroyed_ && !r->hidden_ && f(*r)) return;
   }
 }
 
 std::vector<SceneObject*> Scene::roots() const {
   std::vector<SceneObject*> out;
   for (SceneObject* r : internals_->roots)
-    if (r->isAlive() && !r->hidden_) out.push_back(r);
+    if (r->isAlive() && !r->destroyed_ && !r->hidden_) out.push_back(r);
   return out;
 }
 
@@ -331,11 +331,9 @@ void SceneRuntime::destroyNow(SceneObject& object) {
   std::vector<SceneObject*> subtree;
   collectSubtree(object, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;
-  if (object.parent_) {
-    std::erase(object.parent_->children_, &object);
-  } else {
-    removeRoot(object);
-  }
+  // A destroyed root stays in `roots` (skipped by every walk) until the sweep drops all of them
+  // at once: erasing each one here made tearing down a large scene quadratic.
+  if (object.parent_) std::erase(object.parent_->children_, &object);
   for (SceneObject* o : subtree) scene.sequences().stopOnObject(*o);
 
   // Every component is marked first, so hooks that look around see a consistent subtree and a
@@ -372,11 +370,7 @@ void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
     o->markDead();
   }
   for (SceneObject* o : built) {
-    if (!o->parent_) {
-      removeRoot(*o);
-    } else if (!o->parent_->destroyed_) {
-      std::erase(o->parent_->children_, o);
-    }
+    if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
   }
   garbage = true;
 }

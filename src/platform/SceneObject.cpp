@@ -168,7 +168,7 @@ int SceneObject::siblingIndex() const {
     int i = 0;
     for (SceneObject* r : roots) {
       if (r == this) return i;
-      if (!r->hidden_) ++i;
+      if (!r->hidden_ && !r->destroyed_) ++i;
     }
     return 0;
   }
