@@ -81,7 +81,7 @@ Scene::Scene(ProjectSettings settings) : settings_(std::move(settings)) {
   random_ = std::make_unique<Random>();
   store_ = makeMemoryStore();
   audio_ = makeHeadlessAudio(*log_);
-  device_ = std::make_unique<HeadlessDevice>();
+  device_ = std::make_unique<HeadlessDevice>(log_.get());
   input_ = std::make_unique<Input>();
   sequences_ = std::make_unique<SequenceScheduler>(*this);
   internals_ = std::make_unique<Internals>(*this);
