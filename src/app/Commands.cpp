@@ -1,11 +1,17 @@
 #include "app/Commands.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <iomanip>
 
 #include <filesystem>
 #include <memory>
 #include <ostream>
 
+#include "app/GameRun.h"
+#include "app/Replay.h"
 #include "platform/AnimatorControllerFile.h"
 #include "platform/Log.h"
 #include "platform/ProjectSettingsFile.h"
@@ -132,25 +138,178 @@ int runDump(const std::vector<std::string>& folders, const std::string& name, st
   return 0;
 }
 
-int runHeadless(const std::vector<std::string>& folders, int frames, std::ostream& out,
-                std::ostream& err) {
-  ProjectSettings settings;
+std::string defaultReplaysFolder(const std::string& scenesFolder) {
+  fs::path dir = fs::path(scenesFolder).parent_path();
+  return (dir.empty() ? fs::path("replays") : dir / "replays").string();
+}
+
+namespace {
+
+std::string assetsFolder(const std::vector<std::string>& folders) {
+  fs::path dir = fs::path(folders.back()).parent_path();
+  return (dir.empty() ? fs::path("assets") : dir / "assets").string();
+}
+
+void printResult(const RunResult& r, std::ostream& out) {
+  out << "liana: " << r.frames << " frames, " << std::fixed << std::setprecision(1) << r.gameTime
+      << " s of game time, ended in " << (r.endScene.empty() ? "no scene" : r.endScene) << ", "
+      << plural(r.deaths, "death", "deaths") << ", "
+      << plural(r.restores, "checkpoint restore", "checkpoint restores");
+  for (const auto& c : r.completions) out << ", " << c;
+  out << ": " << r.outcome() << "\n" << std::defaultfloat;
+  for (const auto& reason : r.reasons) out << "  " << reason << "\n";
+}
+
+}  // namespace
+
+int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std::ostream& out,
+            std::ostream& err) {
+  RunOptions o;
+  o.folders = folders;
+  o.assetDir = assetsFolder(folders);
+  ReplayData replay;
+  if (!cl.replay.empty()) {
+    std::string error;
+    if (!readReplay(cl.replay, replay, error)) {
+      err << "liana: the replay cannot be read: " << error << "\n";
+      return 2;
+    }
+    o.replay = &replay;
+    o.startScene = replay.scene;
+    o.seed = replay.seed;
+    o.width = replay.width;
+    o.height = replay.height;
+    o.initialPrefs = replay.prefs;
+  }
+  if (!cl.scene.empty()) o.startScene = cl.scene;
+  if (cl.seed) o.seed = *cl.seed;
+  if (cl.screenGiven || cl.replay.empty()) {
+    o.width = cl.screenWidth;
+    o.height = cl.screenHeight;
+  }
+  if (cl.frames) o.frames = *cl.frames;
+  o.headless = cl.headless;
+  o.fullscreen = cl.fullscreen;
+  o.screenshot = cl.screenshot;
+  o.screenshotsDir = cl.screenshotsDir;
+  o.every = cl.every;
+  o.recordPath = cl.record;
+  o.reportPath = cl.report;
+  // A replay runs on its own settings, in memory, so that it plays the same everywhere; every
+  // other run keeps the player's settings file.
+  if (!cl.prefs.empty())
+    o.prefsPath = cl.prefs;
+  else if (cl.replay.empty())
+    o.prefsPath = userDataFolder() + "/prefs.json";
+  o.logPath = userDataFolder() + "/liana.log";
+  RunResult r = runGame(o, err);
+  printResult(r, out);
+  return r.status;
+}
+
+int runDemo(const std::string& replaysDir, const std::vector<std::string>& folders,
+            const std::string& outDir, std::ostream& out, std::ostream& err) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(replaysDir, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec || files.empty()) {
+    err << "liana: no replays in " << replaysDir << "\n";
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+  struct Row {
+    std::string replay, scene, outcome;
+    int deaths;
+    double time;
+  };
+  std::vector<Row> rows;
+  int status = 0;
+  for (const auto& file : files) {
+    ReplayData replay;
+    std::string error;
+    if (!readReplay(file.string(), replay, error)) {
+      err << "liana: the replay cannot be read: " << error << "\n";
+      rows.push_back({file.stem().string(), "-", "unreadable", 0, 0.0});
+      status = 1;
+      continue;
+    }
+    out << "liana: playing " << file.filename().string()
+        << (replay.description.empty() ? "" : " (" + replay.description + ")") << "\n"
+        << std::flush;
+    RunOptions o;
+    o.folders = folders;
+    o.assetDir = assetsFolder(folders);
+    o.replay = &replay;
+    o.startScene = replay.scene;
+    o.seed = replay.seed;
+    o.width = replay.width;
+    o.height = replay.height;
+    o.initialPrefs = replay.prefs;
+    o.sceneShotsDir = outDir;
+    o.sceneShotPrefix = file.stem().string() + "-";
+    o.terminalLog = false;
+    o.progress = false;
+    o.reportPath = outDir + "/" + file.stem().string() + "-report.json";
+    RunResult r = runGame(o, err);
+    std::string outcome = r.status == 0 ? "completed as expected" : "NOT as expected";
+    for (const auto& reason : r.reasons)
+      err << "  " << file.filename().string() << ": " << reason << "\n";
+    rows.push_back({file.stem().string(), r.endScene, outcome, r.deaths, r.gameTime});
+    if (r.status != 0) status = 1;
+  }
+  out << "\n"
+      << std::left << std::setw(20) << "replay" << std::setw(14) << "end scene" << std::setw(24)
+      << "outcome" << std::setw(8) << "deaths"
+      << "game time\n";
+  for (const auto& row : rows)
+    out << std::left << std::setw(20) << row.replay << std::setw(14) << row.scene << std::setw(24)
+        << row.outcome << std::setw(8) << row.deaths << std::fixed << std::setprecision(1)
+        << row.time << " s\n"
+        << std::defaultfloat;
+  out << "pictures and reports in " << outDir << "/\n";
+  return status;
+}
+
+int runBenchmark(const CommandLine& cl, const std::vector<std::string>& folders,
+                 const std::string& replaysDir, std::ostream& out, std::ostream& err) {
+  std::string path = replaysDir + "/scene_1.json";
+  ReplayData replay;
   std::string error;
-  if (!projectSettings(folders, settings, error)) {
-    err << error << "\n";
-    return 1;
+  if (!readReplay(path, replay, error)) {
+    err << "liana: the replay cannot be read: " << error << "\n";
+    return 2;
   }
-  auto scene = makeScene(folders, settings);
-  scene->log().addSink(engine::makeTerminalLogSink(isatty(STDERR_FILENO) != 0));
-  if (!scene->loadSceneNow(kStartScene)) {
-    err << "liana: cannot start: " << scene->lastLoadError() << "\n";
-    return 1;
-  }
-  scene->advance(frames);
-  out << "liana: the windowed front end is not built yet; ran " << frames << " headless frames of "
-      << kStartScene << " ("
-      << plural(static_cast<int>(scene->roots().size()), "root object", "root objects") << ")\n";
-  return 0;
+  RunOptions o;
+  o.folders = folders;
+  o.assetDir = assetsFolder(folders);
+  o.replay = &replay;
+  o.startScene = replay.scene;
+  o.seed = replay.seed;
+  o.initialPrefs = replay.prefs;
+  o.terminalLog = false;
+  o.progress = false;
+  if (cl.frames) o.frames = *cl.frames;
+
+  RunResult plain = runGame(o, err);
+  o.draw = true;
+  o.width = cl.screenWidth;
+  o.height = cl.screenHeight;
+  RunResult drawn = runGame(o, err);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+
+  auto fps = [](const RunResult& r) { return r.seconds > 0 ? r.frames / r.seconds : 0.0; };
+  out << std::fixed << std::setprecision(1);
+  out << "Scene_1 under " << path << ": " << plain.frames << " frames, ended in " << plain.endScene
+      << " (" << plain.outcome() << ")\n";
+  out << "  without drawing: " << fps(plain) << " frames a second (" << std::setprecision(3)
+      << 1000.0 / std::max(fps(plain), 1e-9) << " ms a frame)\n";
+  out << "  with drawing at " << o.width << "x" << o.height << ": " << std::setprecision(3)
+      << 1000.0 / std::max(fps(drawn), 1e-9) << " ms a frame (" << std::setprecision(1)
+      << fps(drawn) << " frames a second)\n";
+  out << "  peak resident memory: " << usage.ru_maxrss / 1024.0 << " MB\n" << std::defaultfloat;
+  return plain.status == 0 && drawn.status == 0 ? 0 : 1;
 }
 
 }  // namespace app

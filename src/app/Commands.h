@@ -25,8 +25,23 @@ int runValidate(const std::vector<std::string>& folders, std::ostream& out);
 int runDump(const std::vector<std::string>& folders, const std::string& name, std::ostream& out,
             std::ostream& err);
 
-/// Runs the start-up scene headless for `frames` frames and says so.
-int runHeadless(const std::vector<std::string>& folders, int frames, std::ostream& out,
-                std::ostream& err);
+/// The bundled replays folder: "replays" beside the game's scenes folder.
+std::string defaultReplaysFolder(const std::string& scenesFolder);
+
+/// Plays the game as the command line asks (a window or headless, replays, recordings,
+/// screenshots, a report). Returns the exit status: 0 when the run ended as asked, 1 when it
+/// did not, 2 when the replay file cannot be read.
+int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std::ostream& out,
+            std::ostream& err);
+
+/// Plays every replay of `replaysDir` headless, one after another, with a picture of each
+/// scene in `outDir`, and prints a summary table. 0 when every replay ended as it expects.
+int runDemo(const std::string& replaysDir, const std::vector<std::string>& folders,
+            const std::string& outDir, std::ostream& out, std::ostream& err);
+
+/// Times headless frames of Scene_1 under its bundled replay, without and with drawing, and
+/// prints the figures and the peak resident memory.
+int runBenchmark(const CommandLine& cl, const std::vector<std::string>& folders,
+                 const std::string& replaysDir, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// The liana binary: the game (for now its headless run), scene validation and dumps.
+// The liana binary: the game (in a window or headless, with replays and reports), the headless
+// demo, the benchmark, scene validation and dumps.
 
 #include <iostream>
 #include <string>
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> folders;
   if (!cl.scenesDir.empty()) folders.push_back(cl.scenesDir);
-  folders.push_back(app::defaultScenesFolder());
+  const std::string scenes = app::defaultScenesFolder();
+  folders.push_back(scenes);
 
   switch (cl.mode) {
     case app::CommandLine::Mode::Help:
@@ -27,8 +29,14 @@ int main(int argc, char** argv) {
       return app::runValidate(cl.validateDirs.empty() ? folders : cl.validateDirs, std::cout);
     case app::CommandLine::Mode::Dump:
       return app::runDump(folders, cl.dumpScene, std::cout, std::cerr);
-    case app::CommandLine::Mode::Headless:
-      return app::runHeadless(folders, cl.frames, std::cout, std::cerr);
+    case app::CommandLine::Mode::Play:
+      return app::runPlay(cl, folders, std::cout, std::cerr);
+    case app::CommandLine::Mode::Demo:
+      return app::runDemo(cl.demoDir.empty() ? app::defaultReplaysFolder(scenes) : cl.demoDir,
+                          folders, "out", std::cout, std::cerr);
+    case app::CommandLine::Mode::Benchmark:
+      return app::runBenchmark(cl, folders, app::defaultReplaysFolder(scenes), std::cout,
+                               std::cerr);
   }
   return 2;
 }

@@ -1,0 +1,460 @@
+#include "app/GameRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "app/InterfacePainter.h"
+#include "app/RunReport.h"
+#include "platform/Audio.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/ProjectSettingsFile.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SceneFile.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlDevice.h"
+#include "platform/SdlInput.h"
+#include "platform/SdlRenderer.h"
+#include "platform/SdlVideo.h"
+#include "platform/Store.h"
+#include "platform/UiButton.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using engine::InputEvent;
+using engine::Key;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr std::int64_t kDefaultHeadlessFrames = 120;
+/// The longest frame the windowed loop lets the game see (a stall, a debugger stop).
+constexpr float kMaxWindowFrame = 0.25f;
+constexpr const char* kPauseCall = "CanvasPauseManager.ButtonPause";
+
+/// The SDL source of a window, which also turns a pause request (focus lost, minimised) into a
+/// press of Escape, so that it reaches the game (and a recording) as any key does. Under a
+/// replay it still drains SDL's queue (closing, resizing) but hands on only the replay's input.
+class WindowInput : public engine::InputSource {
+ public:
+  explicit WindowInput(std::unique_ptr<engine::InputSource> replay) : replay_(std::move(replay)) {}
+  engine::SdlInput& sdl() { return sdl_; }
+
+  void poll(std::int64_t frame, std::vector<InputEvent>& out) override {
+    std::vector<InputEvent> own;
+    sdl_.poll(frame, own);
+    if (replay_) {
+      replay_->poll(frame, out);
+      sdl_.takePauseRequest();
+      return;
+    }
+    out.insert(out.end(), own.begin(), own.end());
+    if (escapeHeld_) {
+      out.push_back(keyEvent(InputEvent::Type::KeyUp));
+      escapeHeld_ = false;
+    }
+    if (sdl_.takePauseRequest()) {
+      out.push_back(keyEvent(InputEvent::Type::KeyDown));
+      escapeHeld_ = true;
+    }
+  }
+
+ private:
+  static InputEvent keyEvent(InputEvent::Type type) {
+    InputEvent e;
+    e.type = type;
+    e.key = Key::Escape;
+    e.hasPosition = false;
+    return e;
+  }
+  engine::SdlInput sdl_;
+  std::unique_ptr<engine::InputSource> replay_;
+  bool escapeHeld_ = false;
+};
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t hashObject(std::uint64_t h, const engine::SceneObject& o) {
+  h = fnv(h, o.name().data(), o.name().size());
+  bool active = o.activeSelf();
+  h = fnv(h, &active, sizeof active);
+  engine::Vec3 p = o.position();
+  float r = o.rotation();
+  h = fnv(h, &p, sizeof p);
+  h = fnv(h, &r, sizeof r);
+  for (const engine::SceneObject* c : o.children()) h = hashObject(h, *c);
+  return h;
+}
+
+bool ensureParent(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  if (parent.empty()) return true;
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  return !ec;
+}
+
+class GameRun {
+ public:
+  GameRun(const RunOptions& options, std::ostream& err) : opt_(options), err_(err) {}
+
+  RunResult run() {
+    if (!setUp()) {
+      result_.reasons.push_back("the game could not start");
+      result_.status = 1;
+      return result_;
+    }
+    auto start = Clock::now();
+    if (window_)
+      runWindow();
+    else
+      runHeadless();
+    result_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    finish();
+    return result_;
+  }
+
+ private:
+  // ---- setting up ----
+  bool setUp() {
+    engine::ProjectSettings settings;
+    std::string error;
+    for (const auto& folder : opt_.folders) {
+      std::error_code ec;
+      if (!fs::is_regular_file(folder + "/project.json", ec)) continue;
+      if (!engine::loadProjectSettings(folder + "/project.json", settings, error)) {
+        err_ << "liana: " << error << "\n";
+        return false;
+      }
+      break;
+    }
+    scene_ = std::make_unique<engine::Scene>(settings);
+    scene_->setLoader(std::make_unique<engine::SceneFile>(opt_.folders));
+    scene_->random().setSeed(opt_.seed);
+    setUpLog();
+    report_.attach(*scene_);
+    setUpStore();
+    if (!opt_.headless && !openWindow()) return false;
+    if (opt_.headless) setUpHeadless();
+    installInput();
+    if (window_) syncScreenSize();
+    if (!scene_->loadSceneNow(opt_.startScene)) {
+      err_ << "liana: cannot start in scene '" << opt_.startScene
+           << "': " << scene_->lastLoadError() << "\n";
+      return false;
+    }
+    return true;
+  }
+
+  void setUpLog() {
+    if (!opt_.logPath.empty() && ensureParent(opt_.logPath)) {
+      std::ofstream(opt_.logPath, std::ios::trunc);  // the file holds the latest run
+      scene_->log().addSink(engine::makeFileLogSink(opt_.logPath));
+    }
+    if (opt_.terminalLog)
+      scene_->log().addSink(engine::makeTerminalLogSink(isatty(STDERR_FILENO) != 0));
+  }
+
+  void setUpStore() {
+    std::unique_ptr<engine::Store> store;
+    if (opt_.prefsPath.empty()) {
+      store = engine::makeMemoryStore();
+      for (const auto& [k, v] : opt_.initialPrefs) store->setInt(k, v);
+    } else {
+      ensureParent(opt_.prefsPath);
+      store = engine::makeFileStore(opt_.prefsPath, scene_->log());
+    }
+    scene_->setStore(makeObservedStore(std::move(store), report_));
+  }
+
+  engine::Input& input() { return scene_->input(); }
+
+  std::unique_ptr<engine::InputSource> replaySource() {
+    if (!opt_.replay) return nullptr;
+    return std::make_unique<ReplayInput>(*opt_.replay, input());
+  }
+
+  bool openWindow() {
+    engine::VideoOptions v;
+    v.width = opt_.width;
+    v.height = opt_.height;
+    v.fullscreen = opt_.fullscreen;
+    std::string error;
+    video_ = engine::SdlVideo::open(v, error);
+    if (!video_) {
+      err_ << "liana: cannot open a window: " << error
+           << " (run with --headless where there is no display)\n";
+      return false;
+    }
+    scene_->setAudio(engine::makeSdlAudio(scene_->log(), opt_.assetDir));
+    scene_->setDevice(std::make_unique<engine::SdlDevice>(scene_->log()));
+    makeRenderer();
+    input().setScreenSize(video_->width(), video_->height());
+    return true;
+  }
+
+  void setUpHeadless() {
+    input().setScreenSize(opt_.width, opt_.height);
+    scene_->setDevice(engine::makeHeadlessDevice(scene_->log()));
+  }
+
+  /// The off-screen picture, opened at the first frame that needs one.
+  bool offscreen() {
+    if (video_) return true;
+    if (videoFailed_) return false;
+    engine::VideoOptions v;
+    v.width = opt_.width;
+    v.height = opt_.height;
+    v.offscreen = true;
+    v.vsync = false;
+    std::string error;
+    video_ = engine::SdlVideo::open(v, error);
+    if (!video_) {
+      videoFailed_ = true;
+      fail("no picture can be drawn: " + error);
+      return false;
+    }
+    makeRenderer();
+    return true;
+  }
+
+  void makeRenderer() {
+    renderer_ = std::make_unique<engine::SdlRenderer>(*video_, scene_->log(), opt_.assetDir);
+    renderer_->drawInterface = [this](engine::SdlRenderer& r) { paintInterface(*scene_, r); };
+  }
+
+  /// The run's input: the window's SDL source or the replay (or nothing, headless), inside a
+  /// recorder when --record asks.
+  void installInput() {
+    std::unique_ptr<engine::InputSource> source;
+    if (video_ && !video_->offscreen()) {
+      auto w = std::make_unique<WindowInput>(replaySource());
+      window_ = w.get();
+      source = std::move(w);
+    } else {
+      source = replaySource();
+    }
+    if (!opt_.recordPath.empty()) {
+      recording_.scene = opt_.startScene;
+      recording_.seed = opt_.seed;
+      recording_.width = input().screenWidth();
+      recording_.height = input().screenHeight();
+      for (const auto& [k, v] : scene_->store().snapshot()) recording_.prefs[k] = v;
+      source = std::make_unique<RecordingInput>(std::move(source), recording_);
+    }
+    input().setSource(std::move(source));
+  }
+
+  // ---- running ----
+  void runHeadless() {
+    std::int64_t frames = opt_.frames   ? *opt_.frames
+                          : opt_.replay ? opt_.replay->frames
+                                        : kDefaultHeadlessFrames;
+    for (std::int64_t i = 0; i < frames; ++i) {
+      scene_->frame(kFixedFrame);
+      afterFrame(i + 1 == frames);
+      if (opt_.progress && scene_->time().frameCount % 60 == 0) progressLine();
+    }
+  }
+
+  void runWindow() {
+    bool fixed = opt_.replay || !opt_.recordPath.empty();
+    auto last = Clock::now();
+    std::int64_t count = 0;
+    while (!window_->sdl().quitRequested() && (!opt_.frames || count < *opt_.frames)) {
+      auto now = Clock::now();
+      float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (fixed) dt = kFixedFrame;
+      if (dt > kMaxWindowFrame) dt = kMaxWindowFrame;
+      syncScreenSize();
+      scene_->frame(dt);
+      ++count;
+      if (input().keyDown(Key::F1)) renderer_->toggleDebugOverlay();
+      bool lastFrame = opt_.frames && count == *opt_.frames;
+      afterFrame(lastFrame || window_->sdl().quitRequested());
+      video_->present();
+      if (opt_.replay && scene_->time().frameCount >= opt_.replay->frames && !opt_.frames) break;
+    }
+  }
+
+  void syncScreenSize() {
+    int w = video_->width(), h = video_->height();
+    input().setScreenSize(w, h);
+    window_->sdl().setScreenSize(w, h);
+  }
+
+  /// The work of the app after each frame: the pause key, the report, the pictures.
+  void afterFrame(bool lastFrame) {
+    if (input().keyDown(Key::Escape)) pressPause();
+    report_.observeFrame();
+    noteLoads();
+    std::int64_t frame = scene_->time().frameCount;
+    bool everyShot = opt_.every > 0 && frame % opt_.every == 0;
+    bool sceneShot = !pendingShot_.empty() && frame >= pendingShotFrame_;
+    bool lastShot = lastFrame && !opt_.screenshot.empty();
+    bool draw = window_ || opt_.draw || everyShot || sceneShot || lastShot ||
+                (lastFrame && !pendingShot_.empty());
+    if (!draw || !offscreen()) return;
+    renderer_->draw(*scene_);
+    if (everyShot) {
+      std::ostringstream name;
+      name << opt_.screenshotsDir << "/frame-" << std::setw(6) << std::setfill('0') << frame
+           << ".png";
+      screenshot(name.str());
+    }
+    if (sceneShot || (lastFrame && !pendingShot_.empty())) {
+      screenshot(opt_.sceneShotsDir + "/" + opt_.sceneShotPrefix + pendingShot_ + ".png");
+      pendingShot_.clear();
+    }
+    if (lastShot) screenshot(opt_.screenshot);
+  }
+
+  void noteLoads() {
+    if (opt_.sceneShotsDir.empty() || report_.loads().size() == loadsSeen_) return;
+    loadsSeen_ = report_.loads().size();
+    pendingShot_ = report_.loads().back().scene;
+    pendingShotFrame_ = scene_->time().frameCount + kSceneShotDelay;
+  }
+
+  void screenshot(const std::string& path) {
+    std::string error;
+    if (!ensureParent(path) || !video_->saveScreenshot(path, error))
+      fail("the picture " + path + " could not be written" + (error.empty() ? "" : ": " + error));
+  }
+
+  /// Presses the pause overlay's pause button, as a finger on it would.
+  void pressPause() {
+    for (auto* button : scene_->findObjectsOfType<engine::UiButton>()) {
+      if (!button->isVisible()) continue;
+      for (const auto& call : button->onClick)
+        if (call.type + "." + call.op == kPauseCall) {
+          button->click();
+          return;
+        }
+    }
+  }
+
+  void progressLine() {
+    const auto& t = scene_->time();
+    err_ << "liana: " << t.frameCount / 60 << " s (frame " << t.frameCount << "), "
+         << scene_->activeSceneName() << ", game time " << std::fixed << std::setprecision(1)
+         << t.time << " s, " << report_.deaths().size() << " deaths\n"
+         << std::defaultfloat;
+  }
+
+  void fail(const std::string& reason) {
+    result_.reasons.push_back(reason);
+    err_ << "liana: " << reason << "\n";
+  }
+
+  // ---- ending ----
+  void finish() {
+    result_.endScene = scene_->activeSceneName();
+    result_.frames = scene_->time().frameCount;
+    result_.gameTime = scene_->time().time;
+    result_.deaths = static_cast<int>(report_.deaths().size());
+    result_.restores = static_cast<int>(report_.restores().size());
+    for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
+    if (report_.failedLoads() > 0)
+      result_.reasons.push_back(std::to_string(report_.failedLoads()) +
+                                " scene load(s) failed (see the log)");
+    if (opt_.replay) checkExpectation(opt_.replay->expect);
+    result_.stateHash = stateHash();
+    if (!opt_.recordPath.empty()) saveRecording();
+    if (!opt_.reportPath.empty()) writeReport();
+    result_.status = result_.reasons.empty() ? 0 : 1;
+  }
+
+  void checkExpectation(const ReplayExpectation& e) {
+    if (!e.scene.empty() && e.scene != result_.endScene)
+      result_.reasons.push_back("the replay ends in " + e.scene + " but the run ended in " +
+                                result_.endScene);
+    for (const auto& [key, value] : e.store) {
+      int got = scene_->store().getInt(key, 0);
+      if (got != value)
+        result_.reasons.push_back("stored " + key + " is " + std::to_string(got) +
+                                  ", the replay expects " + std::to_string(value));
+    }
+    if (e.deaths && *e.deaths != result_.deaths)
+      result_.reasons.push_back("the character died " + std::to_string(result_.deaths) +
+                                " time(s), the replay expects " + std::to_string(*e.deaths));
+  }
+
+  std::uint64_t stateHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const engine::SceneObject* r : scene_->roots()) h = hashObject(h, *r);
+    for (const auto& [k, v] : scene_->store().snapshot()) {
+      h = fnv(h, k.data(), k.size());
+      h = fnv(h, &v, sizeof v);
+    }
+    return h;
+  }
+
+  void saveRecording() {
+    recording_.frames = std::max(recording_.frames, scene_->time().frameCount);
+    std::string error;
+    if (!ensureParent(opt_.recordPath) || !writeReplay(opt_.recordPath, recording_, error))
+      fail(error.empty() ? opt_.recordPath + ": cannot be written" : error);
+  }
+
+  void writeReport() {
+    engine::Json j =
+        report_.toJson(result_.reasons.empty() ? "as asked" : "not as asked", result_.reasons);
+    ensureParent(opt_.reportPath);
+    std::ofstream out(opt_.reportPath, std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.flush();
+    if (!out) fail(opt_.reportPath + ": the report cannot be written");
+  }
+
+  RunOptions opt_;
+  std::ostream& err_;
+  RunReport report_;
+  RunResult result_;
+  ReplayData recording_;
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<engine::SdlVideo> video_;
+  std::unique_ptr<engine::SdlRenderer> renderer_;
+  WindowInput* window_ = nullptr;
+  bool videoFailed_ = false;
+  std::size_t loadsSeen_ = 0;
+  std::string pendingShot_;
+  std::int64_t pendingShotFrame_ = 0;
+};
+
+}  // namespace
+
+std::string RunResult::outcome() const {
+  return status == 0 ? "as asked" : "not as asked";
+}
+
+RunResult runGame(const RunOptions& options, std::ostream& err) {
+  GameRun run(options, err);
+  return run.run();
+}
+
+std::string userDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    return std::string(xdg) + "/liana";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/liana";
+  return ".liana";
+}
+
+}  // namespace app

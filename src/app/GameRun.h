@@ -1,0 +1,72 @@
+#pragma once
+
+// One run of the game: in a window (SDL video, sound, input and device) or headless (fixed
+// 1/60 s frames, the headless sound and device, an off-screen picture only when one is asked
+// for), optionally under a replay or recording one, with a report at the end.
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Replay.h"
+
+namespace app {
+
+struct RunOptions {
+  std::vector<std::string> folders;  ///< scene folders, searched in order
+  std::string assetDir = "assets";
+  std::string startScene = "Scene_Start";
+  std::uint64_t seed = 1;
+  /// Frames to run; none: headless 120, in a window until it is closed.
+  std::optional<std::int64_t> frames;
+  bool headless = true;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;      ///< PNG of the last frame
+  std::string screenshotsDir;  ///< a PNG every `every` frames
+  int every = 0;
+  /// A PNG of each scene loaded, `kSceneShotDelay` frames after its load, named
+  /// "<sceneShotPrefix><scene>.png" in this folder.
+  std::string sceneShotsDir;
+  std::string sceneShotPrefix;
+  std::string recordPath;
+  const ReplayData* replay = nullptr;
+  std::string reportPath;
+  /// The stored settings file; empty: settings live in memory, starting from `initialPrefs`.
+  std::string prefsPath;
+  std::map<std::string, int> initialPrefs;
+  std::string logPath;  ///< empty: no log file
+  bool terminalLog = true;
+  bool progress = true;  ///< a line a second of game time on stderr (headless)
+  bool draw = false;     ///< headless: draw every frame (the benchmark)
+};
+
+/// How a run ended.
+struct RunResult {
+  int status = 1;  ///< 0: ended as asked
+  std::string endScene;
+  std::int64_t frames = 0;
+  double gameTime = 0.0;
+  int deaths = 0;
+  int restores = 0;
+  std::vector<std::string> completions;
+  std::vector<std::string> reasons;  ///< why the run did not end as asked
+  /// A hash of the final state: every object's name and world placement, and the store.
+  std::uint64_t stateHash = 0;
+  double seconds = 0.0;  ///< wall time of the frames
+  std::string outcome() const;
+};
+
+inline constexpr int kSceneShotDelay = 90;
+
+/// Runs the game. Messages that stop the run go to `err`.
+RunResult runGame(const RunOptions& options, std::ostream& err);
+
+/// Where the game keeps its data: $XDG_DATA_HOME/liana, or ~/.local/share/liana.
+std::string userDataFolder();
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#include "app/InterfacePainter.h"
+
+#include "platform/Scene.h"
+#include "platform/SdlRenderer.h"
+#include "platform/UiButton.h"
+#include "platform/UiCanvas.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+
+namespace app {
+
+using engine::Rect;
+using engine::UiTextAlign;
+using engine::Vec2;
+
+namespace {
+
+/// A pressed button is shown darker while the finger is on it.
+constexpr engine::Color kPressedShade{0, 0, 0, 70};
+/// Text sits this far inside its rectangle when aligned to an edge.
+constexpr float kTextInset = 4.0f;
+
+int column(UiTextAlign a) {
+  return static_cast<int>(a) % 3;  // 0 left, 1 centre, 2 right
+}
+int row(UiTextAlign a) {
+  return static_cast<int>(a) / 3;  // 0 upper, 1 middle, 2 lower
+}
+
+void paintText(const engine::UiText& text, engine::SdlRenderer& renderer) {
+  if (text.text.empty()) return;
+  Rect r = text.screenRect();
+  float size = static_cast<float>(text.fontSize);
+  Vec2 anchor;
+  engine::TextAlign align = engine::TextAlign::Left;
+  switch (column(text.alignment)) {
+    case 0:
+      anchor.x = r.min.x + kTextInset;
+      break;
+    case 1:
+      anchor.x = r.center().x;
+      align = engine::TextAlign::Center;
+      break;
+    default:
+      anchor.x = r.max.x - kTextInset;
+      align = engine::TextAlign::Right;
+      break;
+  }
+  switch (row(text.alignment)) {
+    case 0:
+      anchor.y = r.max.y - size * 0.5f;
+      break;
+    case 1:
+      anchor.y = r.center().y;
+      break;
+    default:
+      anchor.y = r.min.y + size * 0.5f;
+      break;
+  }
+  // Several lines stack downward from the first.
+  std::string_view rest = text.text;
+  while (true) {
+    auto nl = rest.find('\n');
+    renderer.drawText(rest.substr(0, nl), anchor, text.fontSize, text.color, align);
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+    anchor.y -= size * 1.2f;
+  }
+}
+
+}  // namespace
+
+void paintInterface(engine::Scene& scene, engine::SdlRenderer& renderer) {
+  for (engine::UiElement* element : engine::uiDrawList(scene)) {
+    if (auto* image = dynamic_cast<engine::UiImage*>(element)) {
+      if (image->sprite.empty())
+        renderer.fillRect(image->screenRect(), image->color);
+      else
+        renderer.drawImage(image->screenRect(), image->sprite.name, image->color);
+    } else if (auto* text = dynamic_cast<engine::UiText*>(element)) {
+      paintText(*text, renderer);
+    } else if (auto* button = dynamic_cast<engine::UiButton*>(element)) {
+      if (button->isPressed()) renderer.fillRect(button->screenRect(), kPressedShade);
+    }
+  }
+}
+
+}  // namespace app
