@@ -156,6 +156,8 @@ void printResult(const RunResult& r, std::ostream& out) {
       << plural(r.deaths, "death", "deaths") << ", "
       << plural(r.restores, "checkpoint restore", "checkpoint restores");
   for (const auto& c : r.completions) out << ", " << c;
+  if (r.failedLoads > 0)
+    out << ", " << plural(r.failedLoads, "failed scene load", "failed scene loads");
   out << ": " << r.outcome() << "\n" << std::defaultfloat;
   for (const auto& reason : r.reasons) out << "  " << reason << "\n";
 }

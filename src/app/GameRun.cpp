@@ -370,10 +370,8 @@ class GameRun {
     result_.gameTime = scene_->time().time;
     result_.deaths = static_cast<int>(report_.deaths().size());
     result_.restores = static_cast<int>(report_.restores().size());
+    result_.failedLoads = report_.failedLoads();
     for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
-    if (report_.failedLoads() > 0)
-      result_.reasons.push_back(std::to_string(report_.failedLoads()) +
-                                " scene load(s) failed (see the log)");
     if (opt_.replay) checkExpectation(opt_.replay->expect);
     result_.stateHash = stateHash();
     if (!opt_.recordPath.empty()) saveRecording();

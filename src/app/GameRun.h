@@ -53,6 +53,7 @@ struct RunResult {
   double gameTime = 0.0;
   int deaths = 0;
   int restores = 0;
+  int failedLoads = 0;  ///< scene loads that failed (the running scene stayed)
   std::vector<std::string> completions;
   std::vector<std::string> reasons;  ///< why the run did not end as asked
   /// A hash of the final state: every object's name and world placement, and the store.

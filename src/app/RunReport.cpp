@@ -13,7 +13,7 @@ using engine::Json;
 namespace {
 
 /// The log lines that mark events the report lists.
-constexpr std::string_view kRestoreLine = "SET CHECKPOINTS";
+constexpr std::string_view kRestoreLine = ">SET CHECKPOINTS<";
 constexpr std::string_view kLoadFailedLine = "Cannot load scene ";
 
 bool isCompletionKey(const std::string& key) {
@@ -150,6 +150,7 @@ Json RunReport::toJson(const std::string& outcome, const std::vector<std::string
   j["frames"] = scene_ ? scene_->time().frameCount : 0;
   j["time"] = scene_ ? scene_->time().time : 0.0;
   j["loads"] = eventsJson(loads_);
+  j["failedLoads"] = failedLoads_;
   j["deaths"] = eventsJson(deaths_);
   j["checkpointRestores"] = eventsJson(restores_);
   j["completions"] = eventsJson(completions_);
