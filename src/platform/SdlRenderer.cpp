@@ -11,6 +11,8 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/SdlDebugOverlay.h"
+#include "platform/SdlPixels.h"
+#include "platform/SdlShapes.h"
 #include "platform/SdlVideo.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TrailRenderer.h"
@@ -20,8 +22,16 @@ namespace engine {
 
 namespace {
 
+// Looks made at most this big; bigger pictures are drawn scaled.
+constexpr int kMaxBakedSide = 2048;
+constexpr int kDiscLook = 100;  // BakedLook::kind of particle spots (shapes use 1 + DrawShape)
+
 SDL_Color sdlColor(Color c) {
   return {c.r, c.g, c.b, c.a};
+}
+
+std::uint32_t packed(Color c) {
+  return packColor(c.r, c.g, c.b, c.a);
 }
 
 Color scaled(Color c, float f) {
@@ -37,11 +47,14 @@ bool overlaps(const Rect& a, const Rect& b) {
   return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 
-// Rotations within this of a multiple of 360 degrees draw as plain (unrotated) copies.
+// The turn in whole degrees, 0..359 (looks are made per degree).
+int wholeDegrees(float degrees) {
+  int d = static_cast<int>(std::lround(degrees)) % 360;
+  return d < 0 ? d + 360 : d;
+}
+
 bool isUpright(float degrees) {
-  float r = std::fmod(degrees, 360.0f);
-  if (r < 0.0f) r += 360.0f;
-  return r < 0.01f || r > 359.99f;
+  return wholeDegrees(degrees) == 0;
 }
 
 // The outline of a flat shape in pixels: thin and crisp on small shapes, never more than 3.
@@ -51,16 +64,23 @@ int outlineThickness(Vec2 sizePx, Color outline) {
   return std::clamp(static_cast<int>(std::lround(t)), 1, 3);
 }
 
-// Maps a point given relative to a shape's centre (pixels, y up, in the shape's own frame) onto
-// the screen, turned by the shape's rotation (degrees counter-clockwise).
-struct Placement {
-  Vec2 centre;
-  float c = 1.0f, s = 0.0f;
-  Placement(Vec2 centre_, float degrees)
-      : centre(centre_), c(std::cos(degrees * kDegToRad)), s(std::sin(degrees * kDegToRad)) {}
-  SDL_FPoint operator()(float x, float y) const {
-    return {centre.x + (x * c - y * s), centre.y - (x * s + y * c)};
-  }
+int pixels(float size) {
+  return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+float smoothstep01(float t) {
+  t = clamp01(t);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// The vignette's darkness at radius r (0 the middle, 1 a corner of the picture): its intensity
+// moves the clear middle inward and deepens the dark, so that at 1 the whole picture is dark,
+// as the scene fades use it.
+struct VignetteShape {
+  float inner, softness = 0.6f, strongest;
+  explicit VignetteShape(float intensity)
+      : inner(1.0f - 1.35f * intensity), strongest(std::min(1.0f, 0.25f + 0.85f * intensity)) {}
+  float alpha(float r) const { return strongest * smoothstep01((r - inner) / softness); }
 };
 
 }  // namespace
@@ -85,9 +105,21 @@ SdlRenderer::~SdlRenderer() = default;
 void SdlRenderer::followRenderer() {
   if (video_.renderer() == renderer_) return;
   renderer_ = video_.renderer();
+  SDL_RendererInfo info{};
+  const bool software =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  path_ = !software          ? DrawPath::ScaledTextures
+          : video_.surface() ? DrawPath::Direct
+                             : DrawPath::BakedTextures;
   textures_.reset(renderer_);
-  shapes_.reset(renderer_);
+  baked_.reset(renderer_, path_ == DrawPath::Direct);
   text_.reset(renderer_);
+}
+
+void SdlRenderer::setDrawPath(DrawPath path) {
+  if (path == DrawPath::Direct && !video_.surface()) return;
+  path_ = path;
+  baked_.reset(renderer_, path_ == DrawPath::Direct);
 }
 
 void SdlRenderer::draw(Scene& scene) {
@@ -207,9 +239,13 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   Vec2 centre = view_.toPixels(s.object().position().xy());
   float rotation = s.object().rotation();
   if (!s.sprite.empty()) {
-    bool flipY = s.flipY != (s.object().lossyScale().y < 0.0f);
-    if (auto sprite = textures_.get(s.sprite.name, s.mirroredX(), flipY)) {
-      drawTexture(sprite.texture, centre, size, rotation, tint);
+    if (auto sprite = textures_.get(s.sprite.name)) {
+      if (tint.a == 0) return;
+      bool flipY = s.flipY != (s.object().lossyScale().y < 0.0f);
+      if (path_ == DrawPath::ScaledTextures ||
+          !drawBakedSprite(sprite, s.sprite.name, centre, size, rotation, s.mirroredX(), flipY,
+                           tint))
+        drawScaled(sprite.texture, centre, size, rotation, s.mirroredX(), flipY, tint);
       ++stats_.sprites;
       return;
     }
@@ -218,84 +254,122 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   ++stats_.shapes;
 }
 
-void SdlRenderer::drawTexture(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation,
-                              Color tint) {
-  if (tint.a == 0) return;
-  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(texture, tint.a);
-  if (isUpright(rotation)) {
-    SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::string_view name,
+                                  Vec2 centre, Vec2 size, float rotation, bool flipX, bool flipY,
+                                  Color tint) {
+  BakedLook look;
+  look.sprite = std::string(name);
+  look.width = SdlBakedTextures::quantize(pixels(size.x));
+  look.height = SdlBakedTextures::quantize(pixels(size.y));
+  if (look.width > kMaxBakedSide || look.height > kMaxBakedSide) return false;
+  look.angle = wholeDegrees(rotation);
+  look.tint = packed(tint);
+  look.flipX = flipX;
+  look.flipY = flipY;
+  const SdlBakedTextures::Baked* baked = baked_.get(look, [&]() -> SDL_Surface* {
+    SDL_Surface* source = sprite.surface;
+    SDL_Surface* mirrored = (flipX || flipY) ? mirroredSurface(source, flipX, flipY) : nullptr;
+    SDL_Surface* out = stretchedSurface(mirrored ? mirrored : source, look.width, look.height);
+    if (mirrored) SDL_FreeSurface(mirrored);
+    if (!out) return nullptr;
+    tintSurface(out, tint);
+    if (look.angle != 0) {
+      SDL_Surface* turned = rotatedSurface(out, static_cast<float>(look.angle));
+      SDL_FreeSurface(out);
+      out = turned;
+    }
+    return out;
+  });
+  if (!baked) return false;
+  drawBaked(*baked, centre);
+  return true;
+}
+
+void SdlRenderer::drawBaked(const SdlBakedTextures::Baked& baked, Vec2 centre, Color tint) {
+  const int x = static_cast<int>(std::lround(centre.x - baked.width * 0.5f));
+  const int y = static_cast<int>(std::lround(centre.y - baked.height * 0.5f));
+  if (baked.picture) {
+    SDL_RenderFlush(renderer_);  // what SDL has queued goes under it
+    drawPicture(*baked.picture, video_.surface(), x, y, tint);
     return;
   }
-  // Turned pictures go through geometry: the software renderer's rotated copy would make and
-  // rotate a temporary surface on every draw.
-  Placement at(centre, rotation);
-  const float hx = size.x * 0.5f, hy = size.y * 0.5f;
-  // Geometry ignores the texture's colour modulation: the tint goes on the vertices.
-  const SDL_Color c = sdlColor(tint);
-  SDL_Vertex quad[4] = {{at(-hx, hy), c, {0, 0}},
-                        {at(hx, hy), c, {1, 0}},
-                        {at(hx, -hy), c, {1, 1}},
-                        {at(-hx, -hy), c, {0, 1}}};
-  const int order[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, quad, 4, order, 6);
+  const bool plain = tint == Color{255, 255, 255, 255};
+  if (!plain) {
+    SDL_SetTextureColorMod(baked.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(baked.texture, tint.a);
+  }
+  SDL_Rect dst{x, y, baked.width, baked.height};
+  SDL_RenderCopy(renderer_, baked.texture, nullptr, &dst);
+  if (!plain) {
+    SDL_SetTextureColorMod(baked.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(baked.texture, 255);
+  }
+}
+
+void SdlRenderer::drawScaled(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation,
+                             bool flipX, bool flipY, Color tint) {
+  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(texture, tint.a);
+  SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // SDL turns clockwise on screen; the world turns counter-clockwise.
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -rotation, nullptr,
+                    static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void SdlRenderer::drawShape(DrawShape shape, Vec2 centre, Vec2 size, float rotation, Color fill,
                             Color outline) {
   const int thickness = outlineThickness(size, outline);
-  if (shape == DrawShape::Rect) {
-    drawRectShape(centre, size, rotation, fill, outline, thickness);
+  if (shape == DrawShape::Rect && isUpright(rotation) && fill.a == 255 &&
+      (thickness == 0 || outline.a == 255) && (size.x > kMaxBakedSide || size.y > kMaxBakedSide)) {
+    // A large opaque upright rectangle is plain fills. (Small ones are cheaper as a copy: the
+    // software renderer spends microseconds on every fill however small.)
+    SDL_Rect r{static_cast<int>(std::lround(centre.x - size.x * 0.5f)),
+               static_cast<int>(std::lround(centre.y - size.y * 0.5f)), pixels(size.x),
+               pixels(size.y)};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
+    SDL_RenderFillRect(renderer_, &r);
+    if (thickness > 0) {
+      const int t = std::min(thickness, std::min(r.w, r.h) / 2);
+      const SDL_Rect strips[4] = {{r.x, r.y, r.w, t},
+                                  {r.x, r.y + r.h - t, r.w, t},
+                                  {r.x, r.y + t, t, r.h - 2 * t},
+                                  {r.x + r.w - t, r.y + t, t, r.h - 2 * t}};
+      SDL_SetRenderDrawColor(renderer_, outline.r, outline.g, outline.b, 255);
+      SDL_RenderFillRects(renderer_, strips, 4);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
-  int w = std::max(1, static_cast<int>(std::lround(size.x)));
-  int h = std::max(1, static_cast<int>(std::lround(size.y)));
-  SdlShapeCache::Masks masks = shapes_.masks(shape, w, h, thickness);
-  if (masks.fill) drawTexture(masks.fill, centre, size, rotation, fill);
-  if (masks.outline) drawTexture(masks.outline, centre, size, rotation, outline);
-}
-
-void SdlRenderer::drawRectShape(Vec2 centre, Vec2 size, float rotation, Color fill, Color outline,
-                                int thickness) {
-  SDL_Texture* white = shapes_.white();
-  if (!white) return;
-  const float hx = size.x * 0.5f, hy = size.y * 0.5f, t = static_cast<float>(thickness);
-  if (isUpright(rotation)) {
-    drawTexture(white, centre, size, 0.0f, fill);
-    if (thickness == 0 || outline.a == 0) return;
-    const float left = centre.x - hx, top = centre.y - hy;
-    const SDL_FRect strips[4] = {{left, top, size.x, t},
-                                 {left, top + size.y - t, size.x, t},
-                                 {left, top + t, t, size.y - 2 * t},
-                                 {left + size.x - t, top + t, t, size.y - 2 * t}};
-    SDL_SetTextureColorMod(white, outline.r, outline.g, outline.b);
-    SDL_SetTextureAlphaMod(white, outline.a);
-    for (const SDL_FRect& strip : strips) SDL_RenderCopyF(renderer_, white, nullptr, &strip);
-    return;
+  BakedLook look;
+  look.kind = 1 + static_cast<int>(shape);
+  look.width = std::min(kMaxBakedSide, SdlBakedTextures::quantize(pixels(size.x)));
+  look.height = std::min(kMaxBakedSide, SdlBakedTextures::quantize(pixels(size.y)));
+  look.outline = std::min(thickness, std::min(look.width, look.height) / 2);
+  look.tint = packed(fill);
+  look.outlineColor = packed(outline);
+  const bool exact = path_ != DrawPath::ScaledTextures &&
+                     look.width == SdlBakedTextures::quantize(pixels(size.x)) &&
+                     look.height == SdlBakedTextures::quantize(pixels(size.y));
+  look.angle = exact ? wholeDegrees(rotation) : 0;
+  const SdlBakedTextures::Baked* baked = baked_.get(look, [&]() -> SDL_Surface* {
+    SDL_Surface* s = shapeSurface(shape, look.width, look.height, look.outline, fill, outline);
+    if (s && look.angle != 0) {
+      SDL_Surface* turned = rotatedSurface(s, static_cast<float>(look.angle));
+      SDL_FreeSurface(s);
+      s = turned;
+    }
+    return s;
+  });
+  if (!baked) return;
+  if (exact || !baked->texture) {
+    drawBaked(*baked, centre);
+  } else {
+    drawScaled(baked->texture, centre, size, rotation, false, false, Color{255, 255, 255, 255});
   }
-  // A turned rectangle: the fill and the four outline strips as coloured quads in one call.
-  Placement at(centre, rotation);
-  vertices_.clear();
-  indices_.clear();
-  auto quad = [&](float x0, float y0, float x1, float y1, Color c) {
-    if (c.a == 0) return;
-    int base = static_cast<int>(vertices_.size());
-    SDL_Color col = sdlColor(c);
-    vertices_.push_back({at(x0, y1), col, {0, 0}});
-    vertices_.push_back({at(x1, y1), col, {0, 0}});
-    vertices_.push_back({at(x1, y0), col, {0, 0}});
-    vertices_.push_back({at(x0, y0), col, {0, 0}});
-    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
-  };
-  quad(-hx, -hy, hx, hy, fill);
-  if (thickness > 0) {
-    quad(-hx, hy - t, hx, hy, outline);
-    quad(-hx, -hy, hx, -hy + t, outline);
-    quad(-hx, -hy + t, -hx + t, hy - t, outline);
-    quad(hx - t, -hy + t, hx, hy - t, outline);
-  }
-  flushGeometry(nullptr);
 }
 
 void SdlRenderer::flushGeometry(SDL_Texture* texture) {
@@ -328,8 +402,8 @@ void SdlRenderer::drawLine(const LineRenderer& line) {
     float t = total > 0.0f ? l / total : 0.0f;
     widths.push_back(std::fabs(lerp(line.startWidth, line.endWidth, t)) * view_.pixelsPerUnit);
   }
-  SDL_Texture* texture = nullptr;
-  if (!material.texture.empty()) texture = textures_.get(material.texture.name).texture;
+  SdlTextureCache::Sprite texture;
+  if (!material.texture.empty()) texture = textures_.get(material.texture.name);
   drawStrip(points, widths, colors, texture, material.textureScale.x, material.textureOffset.x);
   ++stats_.lines;
 }
@@ -361,8 +435,8 @@ void SdlRenderer::drawTrail(const TrailRenderer& trail) {
     c.a = static_cast<std::uint8_t>(std::lround(tint.a * (1.0f - a)));
     colors.push_back(c);
   }
-  SDL_Texture* texture = nullptr;
-  if (!material.texture.empty()) texture = textures_.get(material.texture.name).texture;
+  SdlTextureCache::Sprite texture;
+  if (!material.texture.empty()) texture = textures_.get(material.texture.name);
   drawStrip(points, widths, colors, texture, material.textureScale.x, material.textureOffset.x);
   ++stats_.lines;
 }
@@ -371,9 +445,10 @@ void SdlRenderer::drawTrail(const TrailRenderer& trail) {
 // `tiling` times from `offset`; SDL's geometry does not repeat textures, so the strip is cut at
 // every whole texture coordinate and each piece maps into one copy of the texture.
 void SdlRenderer::drawStrip(const std::vector<Vec2>& points, const std::vector<float>& widths,
-                            const std::vector<Color>& colors, SDL_Texture* texture, float tiling,
-                            float offset) {
+                            const std::vector<Color>& colors, const SdlTextureCache::Sprite& sprite,
+                            float tiling, float offset) {
   const std::size_t n = points.size();
+  SDL_Texture* texture = sprite.texture;
   // Per-point side vectors: the mean of the neighbouring segments' normals, lengthened at
   // bends (limited, so that sharp turns do not spike).
   std::vector<Vec2> side(n);
@@ -399,15 +474,14 @@ void SdlRenderer::drawStrip(const std::vector<Vec2>& points, const std::vector<f
 
   vertices_.clear();
   indices_.clear();
-  auto lerpColor = [](Color a, Color b, float t) { return mixed(a, b, t); };
   auto piece = [&](std::size_t i, float t0, float t1, float tile) {
     // Part [t0, t1] of segment i -> i+1, mapped into the texture copy starting at `tile`.
     Vec2 p0 = points[i] + (points[i + 1] - points[i]) * t0;
     Vec2 p1 = points[i] + (points[i + 1] - points[i]) * t1;
     Vec2 s0 = side[i] + (side[i + 1] - side[i]) * t0;
     Vec2 s1 = side[i] + (side[i + 1] - side[i]) * t1;
-    SDL_Color c0 = sdlColor(lerpColor(colors[i], colors[i + 1], t0));
-    SDL_Color c1 = sdlColor(lerpColor(colors[i], colors[i + 1], t1));
+    SDL_Color c0 = sdlColor(mixed(colors[i], colors[i + 1], t0));
+    SDL_Color c1 = sdlColor(mixed(colors[i], colors[i + 1], t1));
     float u0 = lerp(u[i], u[i + 1], t0) - tile, u1 = lerp(u[i], u[i + 1], t1) - tile;
     if (!texture) u0 = u1 = 0.0f;
     int base = static_cast<int>(vertices_.size());
@@ -433,15 +507,32 @@ void SdlRenderer::drawStrip(const std::vector<Vec2>& points, const std::vector<f
       piece(i, cuts[c], cuts[c + 1], std::floor(mid));
     }
   }
+  // An opaque texture in opaque colours needs no blending, which the software renderer's
+  // geometry does several times faster.
+  const bool opaque =
+      std::all_of(colors.begin(), colors.end(), [](Color c) { return c.a == 255; }) &&
+      (!texture || sprite.opaque);
+  if (opaque) {
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  }
   flushGeometry(texture);
+  if (opaque) {
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
 }
 
 // ---- particles ----
 
 void SdlRenderer::drawParticles(const ParticleEffect& effect) {
-  SDL_Texture* disc = shapes_.softDisc();
+  BakedLook look;
+  look.kind = kDiscLook;
+  look.width = look.height = SdlBakedTextures::quantize(
+      std::min(kMaxBakedSide, pixels(effect.startSize * view_.pixelsPerUnit)));
+  const SdlBakedTextures::Baked* disc =
+      baked_.get(look, [&] { return softDiscSurface(look.width); });
   if (!disc) return;
-  const float size = std::max(1.0f, effect.startSize * view_.pixelsPerUnit);
   const Rect visible = view_.visibleWorld();
   const float margin = effect.startSize;
   for (const ParticleEffect::Particle& p : effect.particles()) {
@@ -451,53 +542,123 @@ void SdlRenderer::drawParticles(const ParticleEffect& effect) {
       continue;
     Color c = effect.colorOf(p);
     if (c.a == 0) continue;
-    drawTexture(disc, view_.toPixels(at), {size, size}, 0.0f, c);
+    drawBaked(*disc, view_.toPixels(at), c);
     ++stats_.particles;
   }
 }
 
 // ---- vignette ----
 
-// The camera's vignette (else any switched-on vignette) darkens from the edges inward. Its
-// intensity moves the clear middle inward and deepens the dark: at 1 the whole picture is dark,
-// as the scene fades use it. Drawn as a ring mesh whose vertex alpha follows the fall-off, so
-// the clear middle costs nothing.
+// The camera's vignette (else any switched-on vignette) darkens from the edges inward.
 void SdlRenderer::drawVignette(Scene& scene) {
   const Vignette* vignette = nullptr;
   if (Camera* camera = scene.mainCamera()) vignette = camera->getComponent<Vignette>();
   if (!vignette || !vignette->isActiveAndEnabled()) vignette = scene.findObjectOfType<Vignette>();
   if (!vignette || !vignette->isActiveAndEnabled()) return;
   const float intensity = vignette->intensity();
-  if (intensity <= 0.0f) return;
-  const float inner = 1.0f - 1.35f * intensity;  // where the darkening starts (1: the corners)
-  const float softness = 0.6f;
-  const float strongest = std::min(1.0f, 0.25f + 0.85f * intensity);
-  auto alphaAt = [&](float r) {
-    float t = clamp01((r - inner) / softness);
-    return strongest * t * t * (3.0f - 2.0f * t);
+  if (intensity <= 0.0f || vignette->color.a == 0) return;
+  if (SDL_Surface* surface = video_.surface(); surface && path_ == DrawPath::Direct) {
+    darkenPixels(surface, intensity, vignette->color);
+  } else {
+    drawVignetteMesh(intensity, vignette->color);
+  }
+  stats_.vignette = true;
+}
+
+// Off-screen, the picture's own pixels are darkened: a multiply per pixel outside the clear
+// middle, where blending a full-screen picture would cost many times more. The darkness of every
+// pixel is kept until the intensity, the colour's alpha or the size changes.
+void SdlRenderer::darkenPixels(SDL_Surface* surface, float intensity, Color color) {
+  SDL_RenderFlush(renderer_);
+  const int w = surface->w, h = surface->h;
+  if (vignette_.width != w || vignette_.height != h || vignette_.intensity != intensity ||
+      vignette_.alpha != color.a) {
+    vignette_.width = w;
+    vignette_.height = h;
+    vignette_.intensity = intensity;
+    vignette_.alpha = color.a;
+    const VignetteShape shape(intensity);
+    std::uint16_t byRadius[1025];  // darkness (0..256) by radius in 1/1024 of a corner
+    for (int i = 0; i <= 1024; ++i)
+      byRadius[i] =
+          static_cast<std::uint16_t>(std::lround(256.0f * shape.alpha(i / 1024.0f) * color.af()));
+    vignette_.amount.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    vignette_.clearFrom.assign(static_cast<std::size_t>(h), w);
+    vignette_.clearTo.assign(static_cast<std::size_t>(h), w);
+    const float halfW = w * 0.5f, halfH = h * 0.5f;
+    for (int y = 0; y < h; ++y) {
+      const float ny = (y + 0.5f - halfH) / halfH;
+      int first = -1, last = -1;  // the row's clear run
+      for (int x = 0; x < w; ++x) {
+        const float nx = (x + 0.5f - halfW) / halfW;
+        const float r = std::min(1.0f, std::sqrt((nx * nx + ny * ny) * 0.5f));
+        const std::uint16_t a = byRadius[static_cast<int>(r * 1024.0f)];
+        vignette_.amount[static_cast<std::size_t>(y * w + x)] = a;
+        if (a == 0) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      }
+      if (first >= 0) {
+        vignette_.clearFrom[static_cast<std::size_t>(y)] = first;
+        vignette_.clearTo[static_cast<std::size_t>(y)] = last + 1;
+      }
+    }
+  }
+  // Two channels at a time: red and blue 16 bits apart never carry into each other.
+  const std::uint32_t rb = (std::uint32_t{color.r} << 16) | color.b,
+                      g = std::uint32_t{color.g} << 8;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto darken = [&](std::uint32_t* px, const std::uint16_t* amount, int count) {
+    for (int x = 0; x < count; ++x) {
+      const std::uint32_t a = amount[x], keep = 256 - a, p = px[x];
+      const std::uint32_t outRb = (((p & 0x00FF00FFu) * keep + rb * a) >> 8) & 0x00FF00FFu;
+      const std::uint32_t outG = (((p & 0x0000FF00u) * keep + g * a) >> 8) & 0x0000FF00u;
+      px[x] = (p & 0xFF000000u) | outRb | outG;
+    }
   };
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                 y * surface->pitch);
+    const std::uint16_t* amount = &vignette_.amount[static_cast<std::size_t>(y * w)];
+    const int from = vignette_.clearFrom[static_cast<std::size_t>(y)];
+    const int to = vignette_.clearTo[static_cast<std::size_t>(y)];
+    darken(row, amount, from);
+    darken(row + to, amount + to, w - to);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+// On a window, a ring mesh whose vertex alpha follows the fall-off, so that the clear middle
+// costs nothing.
+void SdlRenderer::drawVignetteMesh(float intensity, Color base) {
+  const VignetteShape shape(intensity);
   constexpr int kAngles = 48;
   constexpr int kRings = 10;
   // The rings start a little off the middle: rings collapsed onto one point make zero-area
   // triangle pairs, which SDL's geometry path mishandles. A fan covers the middle instead.
-  const float first = std::max(0.06f, inner);
+  const float first = std::max(0.06f, shape.inner);
   const float halfW = view_.width * 0.5f, halfH = view_.height * 0.5f;
   // Radius 1 is a screen corner; the last ring lies beyond the corners.
   auto radiusOf = [&](int ring) {
     return ring == kRings ? 1.1f : first + (1.0f - first) * ring / (kRings - 1);
   };
+  auto colorAt = [&](float r) {
+    Color c = base;
+    c.a =
+        static_cast<std::uint8_t>(std::lround(255.0f * shape.alpha(std::min(r, 1.0f)) * base.af()));
+    return sdlColor(c);
+  };
   vertices_.clear();
   indices_.clear();
-  Color base = vignette->color;
   for (int ring = 0; ring <= kRings; ++ring) {
-    float r = radiusOf(ring);
-    Color c = base;
-    c.a = static_cast<std::uint8_t>(std::lround(255.0f * alphaAt(std::min(r, 1.0f)) * base.af()));
+    const float r = radiusOf(ring);
+    const SDL_Color c = colorAt(r);
     for (int a = 0; a < kAngles; ++a) {
       float angle = 2.0f * kPi * a / kAngles;
       float x = halfW + std::cos(angle) * r * std::sqrt(2.0f) * halfW;
       float y = halfH + std::sin(angle) * r * std::sqrt(2.0f) * halfH;
-      vertices_.push_back({{x, y}, sdlColor(c), {0, 0}});
+      vertices_.push_back({{x, y}, c, {0, 0}});
     }
   }
   for (int ring = 0; ring < kRings; ++ring) {
@@ -508,34 +669,33 @@ void SdlRenderer::drawVignette(Scene& scene) {
       for (int k : {i0, o0, o1, i0, o1, i1}) indices_.push_back(k);
     }
   }
-  if (inner < first) {
-    // The darkening reaches the middle: fill the disc inside the first ring too.
+  if (shape.inner < first) {
     int centre = static_cast<int>(vertices_.size());
-    Color c = base;
-    c.a = static_cast<std::uint8_t>(std::lround(255.0f * alphaAt(0.0f) * base.af()));
-    vertices_.push_back({{halfW, halfH}, sdlColor(c), {0, 0}});
+    vertices_.push_back({{halfW, halfH}, colorAt(0.0f), {0, 0}});
     for (int a = 0; a < kAngles; ++a)
       for (int k : {centre, a, (a + 1) % kAngles}) indices_.push_back(k);
   }
   flushGeometry(nullptr);
-  stats_.vignette = true;
 }
 
 // ---- interface hooks ----
 
 void SdlRenderer::fillRect(Rect pixels, Color color) {
-  SDL_Texture* white = shapes_.white();
-  if (!white || color.a == 0) return;
-  Vec2 size = pixels.size();
-  Vec2 centre{pixels.center().x, view_.height - pixels.center().y};
-  drawTexture(white, centre, size, 0.0f, color);
+  if (color.a == 0) return;
+  SDL_FRect r{pixels.min.x, view_.height - pixels.max.y, pixels.size().x, pixels.size().y};
+  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::drawImage(Rect pixels, std::string_view sprite, Color tint) {
   auto s = textures_.get(sprite);
-  if (!s) return;
+  if (!s || tint.a == 0) return;
   Vec2 centre{pixels.center().x, view_.height - pixels.center().y};
-  drawTexture(s.texture, centre, pixels.size(), 0.0f, tint);
+  if (path_ == DrawPath::ScaledTextures ||
+      !drawBakedSprite(s, sprite, centre, pixels.size(), 0.0f, false, false, tint))
+    drawScaled(s.texture, centre, pixels.size(), 0.0f, false, false, tint);
 }
 
 void SdlRenderer::drawText(std::string_view text, Vec2 anchor, int pixelSize, Color color,

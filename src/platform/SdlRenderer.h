@@ -4,6 +4,12 @@
 // visible sprite renderer, line renderer, trail renderer and particle effect ordered by sorting
 // order and then depth (a larger z is farther from the camera and drawn first), then the camera's
 // vignette, then what the interface layer draws in screen space, then the debug overlay (F1).
+//
+// With SDL's software renderer (headless runs) every sprite and flat shape is drawn from a
+// texture made for its exact look (size, mirroring, turn, tint: SdlBakedTextures), because that
+// renderer scales, tints and turns pictures far more slowly than it copies them; opaque pictures
+// are copied without blending, and the vignette darkens the off-screen picture's pixels
+// directly. A GPU renderer (the window) draws the loaded textures scaled, turned and tinted.
 
 #include <cstdint>
 #include <functional>
@@ -13,11 +19,13 @@
 #include <vector>
 
 #include "platform/Math.h"
-#include "platform/SdlShapeCache.h"
+#include "platform/SdlBakedTextures.h"
 #include "platform/SdlText.h"
 #include "platform/SdlTextureCache.h"
+#include "platform/SpriteRenderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -50,6 +58,16 @@ struct SdlView {
 
 class SdlRenderer {
  public:
+  /// How sprites and flat shapes reach the picture.
+  enum class DrawPath {
+    /// Looks drawn by this code straight into the off-screen surface (the fastest off-screen).
+    Direct,
+    /// Looks as textures copied 1:1 by SDL (SDL's software renderer on a window).
+    BakedTextures,
+    /// Loaded textures scaled, turned and tinted by SDL as they are drawn (a GPU renderer).
+    ScaledTextures,
+  };
+
   /// Draws into `video`'s renderer (followed when the video makes a new one). Sprites are PNG
   /// files under `assetDir`; text uses the font file `fontPath`.
   SdlRenderer(SdlVideo& video, Log& log, std::string assetDir = "assets",
@@ -95,8 +113,14 @@ class SdlRenderer {
   const SdlView& view() const { return view_; }
 
   SdlTextureCache& textures() { return textures_; }
-  SdlShapeCache& shapes() { return shapes_; }
+  SdlBakedTextures& baked() { return baked_; }
   SdlText& text() { return text_; }
+  /// The path chosen for the target: Direct off-screen, BakedTextures for SDL's software
+  /// renderer on a window, ScaledTextures for a GPU renderer.
+  DrawPath drawPath() const { return path_; }
+  /// Uses another path (tests draw the window's paths off-screen). Direct needs an off-screen
+  /// target and is ignored without one. Every look is made again.
+  void setDrawPath(DrawPath path);
 
  private:
   struct Item {
@@ -112,26 +136,32 @@ class SdlRenderer {
   void drawSky(Color base);
   void drawItem(const Item& item);
   void drawSprite(const SpriteRenderer& s);
-  void drawTexture(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation, Color tint);
+  bool drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::string_view name, Vec2 centre,
+                       Vec2 size, float rotation, bool flipX, bool flipY, Color tint);
+  void drawScaled(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation, bool flipX,
+                  bool flipY, Color tint);
+  void drawBaked(const SdlBakedTextures::Baked& baked, Vec2 centre,
+                 Color tint = {255, 255, 255, 255});
   void drawShape(DrawShape shape, Vec2 centre, Vec2 size, float rotation, Color fill,
                  Color outline);
-  void drawRectShape(Vec2 centre, Vec2 size, float rotation, Color fill, Color outline,
-                     int thickness);
   void drawLine(const LineRenderer& line);
   void drawTrail(const TrailRenderer& trail);
   void drawStrip(const std::vector<Vec2>& points, const std::vector<float>& widths,
-                 const std::vector<Color>& colors, SDL_Texture* texture, float tiling,
-                 float offset);
+                 const std::vector<Color>& colors, const SdlTextureCache::Sprite& texture,
+                 float tiling, float offset);
   void drawParticles(const ParticleEffect& effect);
   void drawVignette(Scene& scene);
+  void drawVignetteMesh(float intensity, Color color);
+  void darkenPixels(SDL_Surface* surface, float intensity, Color color);
   void drawOverlay(Scene& scene, double frameMs);
   void flushGeometry(SDL_Texture* texture);
 
   SdlVideo& video_;
   Log& log_;
   SDL_Renderer* renderer_ = nullptr;
+  DrawPath path_ = DrawPath::ScaledTextures;
   SdlTextureCache textures_;
-  SdlShapeCache shapes_;
+  SdlBakedTextures baked_;
   SdlText text_;
   SdlView view_;
   Stats stats_;
@@ -139,6 +169,13 @@ class SdlRenderer {
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  struct VignetteMap {
+    int width = 0, height = 0;
+    float intensity = -1.0f;
+    std::uint8_t alpha = 0;
+    std::vector<std::uint16_t> amount;    // darkness per pixel, 0..256
+    std::vector<int> clearFrom, clearTo;  // per row: the run of pixels left as they are
+  } vignette_;
   std::uint64_t lastDrawTicks_ = 0;
   double frameMs_ = 0.0;  // smoothed time between draws
   double drawMs_ = 0.0;   // smoothed cost of a draw

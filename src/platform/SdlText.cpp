@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/Log.h"
@@ -56,9 +57,11 @@ TTF_Font* SdlText::font(int pixelSize) {
   return f;
 }
 
-const SdlText::Line* SdlText::line(std::string_view text, int pixelSize) {
+const SdlText::Line* SdlText::line(std::string_view text, int pixelSize, Color color) {
   if (text.empty() || !renderer_) return nullptr;
-  auto key = std::make_pair(pixelSize, std::string(text));
+  const std::uint32_t rgb =
+      (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
+  auto key = std::make_tuple(pixelSize, rgb, std::string(text));
   auto it = lines_.find(key);
   if (it == lines_.end()) {
     TTF_Font* f = font(pixelSize);
@@ -76,7 +79,8 @@ const SdlText::Line* SdlText::line(std::string_view text, int pixelSize) {
       });
     }
     Line l;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, key.second.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::get<2>(key).c_str(),
+                                            SDL_Color{color.r, color.g, color.b, 255});
     if (s) {
       l.texture = SDL_CreateTextureFromSurface(renderer_, s);
       l.width = s->w;
@@ -92,21 +96,23 @@ const SdlText::Line* SdlText::line(std::string_view text, int pixelSize) {
 
 void SdlText::draw(std::string_view text, float x, float top, int pixelSize, Color color,
                    TextAlign align) {
-  const Line* l = line(text, pixelSize);
-  if (!l || color.a == 0) return;
+  if (color.a == 0) return;
+  const Line* l = line(text, pixelSize, color);
+  if (!l) return;
   float left = x;
   if (align == TextAlign::Center) left -= l->width * 0.5f;
   if (align == TextAlign::Right) left -= static_cast<float>(l->width);
-  SDL_SetTextureColorMod(l->texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(l->texture, color.a);
-  SDL_FRect dst{left, top, static_cast<float>(l->width), static_cast<float>(l->height)};
-  SDL_RenderCopyF(renderer_, l->texture, nullptr, &dst);
+  SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), l->width,
+               l->height};
+  SDL_RenderCopy(renderer_, l->texture, nullptr, &dst);
 }
 
 Vec2 SdlText::measure(std::string_view text, int pixelSize) {
-  const Line* l = line(text, pixelSize);
-  if (!l) return {};
-  return {static_cast<float>(l->width), static_cast<float>(l->height)};
+  TTF_Font* f = text.empty() ? nullptr : font(pixelSize);
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return {};
+  return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #pragma once
 
-// Text through SDL2_ttf: one font file opened at each pixel size asked for, lines rendered once
-// into white textures (tinted when drawn) and kept while they are in use.
+// Text through SDL2_ttf: one font file opened at each pixel size asked for, each line rendered
+// once in its colour (a tinted copy would cost the software renderer several times more to
+// draw) and kept while it is in use.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "platform/Math.h"
@@ -53,7 +55,7 @@ class SdlText {
     std::uint64_t lastUse = 0;
   };
   TTF_Font* font(int pixelSize);
-  const Line* line(std::string_view text, int pixelSize);
+  const Line* line(std::string_view text, int pixelSize, Color color);
   void clear();
 
   Log& log_;
@@ -62,7 +64,7 @@ class SdlText {
   bool fontMissing_ = false;
   SDL_Renderer* renderer_ = nullptr;
   std::map<int, TTF_Font*> fonts_;
-  std::map<std::pair<int, std::string>, Line, std::less<>> lines_;
+  std::map<std::tuple<int, std::uint32_t, std::string>, Line> lines_;  // size, colour, text
   std::uint64_t uses_ = 0;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The sprite textures of one SDL renderer, loaded from PNG files under the asset folder on first
-// use and kept. A mirrored copy is made once per sprite and direction, so mirrored sprites draw
-// as plain copies (the software renderer would otherwise rotate a temporary surface per draw).
+// The sprite pictures of one SDL renderer, loaded from PNG files under the asset folder on first
+// use and kept: the picture itself (for looks made from it) and its texture.
 
 #include <map>
 #include <string>
@@ -30,28 +29,24 @@ class SdlTextureCache {
 
   struct Sprite {
     SDL_Texture* texture = nullptr;  ///< null: the sprite is missing
+    SDL_Surface* surface = nullptr;  ///< the picture, ARGB8888
     int width = 0;
     int height = 0;
+    bool opaque = false;  ///< no transparent pixel
     explicit operator bool() const { return texture != nullptr; }
   };
-  /// The sprite's texture, mirrored as asked. A sprite that cannot be loaded is reported once
-  /// in the log and reads as missing from then on.
-  Sprite get(std::string_view name, bool flipX = false, bool flipY = false);
-  /// Whether the sprite exists (loads it).
-  bool has(std::string_view name) { return static_cast<bool>(get(name)); }
+  /// The sprite. One that cannot be loaded is reported once in the log and reads as missing
+  /// from then on.
+  Sprite get(std::string_view name);
 
  private:
-  struct Entry {
-    SDL_Surface* surface = nullptr;  // the picture, kept to make mirrored copies
-    SDL_Texture* textures[4] = {};   // by flipX + 2 * flipY
-  };
-  Entry load(std::string_view name);
+  Sprite load(std::string_view name);
   void clear();
 
   Log& log_;
   std::string assetDir_;
   SDL_Renderer* renderer_ = nullptr;
-  std::map<std::string, Entry, std::less<>> entries_;
+  std::map<std::string, Sprite, std::less<>> sprites_;
 };
 
 }  // namespace engine

@@ -60,6 +60,9 @@ class SdlVideo {
   /// The window, or null off-screen.
   SDL_Window* window() const { return window_; }
   bool offscreen() const { return surface_ != nullptr; }
+  /// The off-screen picture drawn into (null with a window). Flush the renderer before touching
+  /// its pixels.
+  SDL_Surface* surface() const { return surface_; }
 
   /// The drawing size in pixels (the window's drawable size follows resizes).
   int width() const;

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -77,13 +78,14 @@ void writeTwoTonePng(const fs::path& path, int w, int h, Color left, Color right
   SDL_FreeSurface(s);
 }
 
-class SdlRenderTest : public ::testing::Test {
+class SdlRenderTest : public ::testing::TestWithParam<SdlRenderer::DrawPath> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    assets = fs::temp_directory_path() /
-             ("liana_render_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    assets =
+        fs::temp_directory_path() / ("liana_render_" + std::to_string(::getpid()) + "_" + name);
     fs::create_directories(assets / "sprites");
     std::string error;
     VideoOptions options;
@@ -93,6 +95,8 @@ class SdlRenderTest : public ::testing::Test {
     video = SdlVideo::open(options, error);
     ASSERT_NE(video, nullptr) << error;
     renderer = std::make_unique<SdlRenderer>(*video, scene.log(), assets.string());
+    ASSERT_EQ(renderer->drawPath(), SdlRenderer::DrawPath::Direct);
+    renderer->setDrawPath(GetParam());
     scene.input().setScreenSize(kWidth, kHeight);
     scene.build([&] {
       SceneObject& cam = scene.createObject("Main Camera");
@@ -143,7 +147,7 @@ class SdlRenderTest : public ::testing::Test {
   std::unique_ptr<SdlRenderer> renderer;
 };
 
-TEST_F(SdlRenderTest, GroundAndCharacterShowWhereTheCameraPutsThem) {
+TEST_P(SdlRenderTest, GroundAndCharacterShowWhereTheCameraPutsThem) {
   box("Ground", {0.0f, -4.0f, 0.0f}, {20.0f, 2.0f}, kGreen);
   SpriteRenderer& player = box("Player", {2.0f, -2.0f, 0.0f}, {1.0f, 2.0f}, kRed);
   player.drawShape = DrawShape::Capsule;
@@ -178,7 +182,7 @@ TEST_F(SdlRenderTest, GroundAndCharacterShowWhereTheCameraPutsThem) {
   EXPECT_TRUE(near(moved, kRed)) << show(moved);
 }
 
-TEST_F(SdlRenderTest, SortingOrderThenDepthDecidesWhatShowsInFront) {
+TEST_P(SdlRenderTest, SortingOrderThenDepthDecidesWhatShowsInFront) {
   SpriteRenderer& a = box("A", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kRed, 0);
   SpriteRenderer& b = box("B", {0.0f, 0.0f, 5.0f}, {2.0f, 2.0f}, kBlue, 1);
 
@@ -209,7 +213,7 @@ TEST_F(SdlRenderTest, SortingOrderThenDepthDecidesWhatShowsInFront) {
   EXPECT_TRUE(near(around(frame(), {0.0f, 0.0f}), kRed));
 }
 
-TEST_F(SdlRenderTest, MirroredScaleAndFlipMirrorTheSprite) {
+TEST_P(SdlRenderTest, MirroredScaleAndFlipMirrorTheSprite) {
   writeTwoTonePng(assets / "sprites" / "arrow.png", 16, 8, kRed, kBlue);
   SpriteRenderer& s = box("Arrow", {0.0f, 0.0f, 0.0f}, {4.0f, 2.0f}, {255, 255, 255, 255});
   s.sprite.name = "arrow";
@@ -249,7 +253,7 @@ TEST_F(SdlRenderTest, MirroredScaleAndFlipMirrorTheSprite) {
       << show(around(image, {-1.0f, 0.0f}));
 }
 
-TEST_F(SdlRenderTest, AMissingSpriteIsOneWarningAndAFlatShape) {
+TEST_P(SdlRenderTest, AMissingSpriteIsOneWarningAndAFlatShape) {
   SpriteRenderer& s = box("Ghost", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kYellow);
   s.sprite.name = "no_such_sprite";
   SpriteRenderer& sneaky = box("Sneaky", {3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, kGreen);
@@ -265,7 +269,7 @@ TEST_F(SdlRenderTest, AMissingSpriteIsOneWarningAndAFlatShape) {
   EXPECT_EQ(renderer->stats().shapes, 2);
 }
 
-TEST_F(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
+TEST_P(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
   writeTwoTonePng(assets / "sprites" / "vine.png", 16, 4, kRed, kGreen);
   Material vine;
   vine.name = "test vine";
@@ -299,7 +303,7 @@ TEST_F(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
   EXPECT_EQ(renderer->stats().lines, 1);
 }
 
-TEST_F(SdlRenderTest, ParticlesAreDrawnWhereTheyAre) {
+TEST_P(SdlRenderTest, ParticlesAreDrawnWhereTheyAre) {
   ParticleEffect* effect = nullptr;
   scene.build([&] {
     SceneObject& o = scene.createObject("Dust");
@@ -319,7 +323,7 @@ TEST_F(SdlRenderTest, ParticlesAreDrawnWhereTheyAre) {
   EXPECT_FALSE(near(around(image, {2.0f, 2.0f}, 2), kYellow, 60));
 }
 
-TEST_F(SdlRenderTest, TheVignetteDarkensFromTheEdgesInward) {
+TEST_P(SdlRenderTest, TheVignetteDarkensFromTheEdgesInward) {
   Vignette* vignette = nullptr;
   scene.build([&] { vignette = &camera->object().addComponent<Vignette>(); });
   auto corner = [](const Image& i) { return brightness(i.average(0, 0, 12, 12)); };
@@ -344,7 +348,7 @@ TEST_F(SdlRenderTest, TheVignetteDarkensFromTheEdgesInward) {
   EXPECT_EQ(corner(frame()), corner(clear)) << "switched off, no vignette";
 }
 
-TEST_F(SdlRenderTest, TheDebugOverlayShowsCollidersAndTriggersByTag) {
+TEST_P(SdlRenderTest, TheDebugOverlayShowsCollidersAndTriggersByTag) {
   scene.build([&] {
     SceneObject& zone = scene.createObject("Drown zone");
     zone.setTag("WaterDrown");
@@ -376,7 +380,7 @@ TEST_F(SdlRenderTest, TheDebugOverlayShowsCollidersAndTriggersByTag) {
   EXPECT_EQ(frame().average(0, 0, kWidth, kHeight), plain.average(0, 0, kWidth, kHeight));
 }
 
-TEST_F(SdlRenderTest, AScreenshotIsAPngOfThePicture) {
+TEST_P(SdlRenderTest, AScreenshotIsAPngOfThePicture) {
   box("Ground", {0.0f, -4.0f, 0.0f}, {20.0f, 2.0f}, kGreen);
   renderer->draw(scene);
   Image image = video->capture();
@@ -401,7 +405,7 @@ TEST_F(SdlRenderTest, AScreenshotIsAPngOfThePicture) {
   EXPECT_NE(error.find("no_dir"), std::string::npos) << error;
 }
 
-TEST_F(SdlRenderTest, TheInterfaceHooksDrawInScreenPixels) {
+TEST_P(SdlRenderTest, TheInterfaceHooksDrawInScreenPixels) {
   renderer->drawInterface = [](SdlRenderer& r) {
     r.fillRect({{10.0f, 10.0f}, {50.0f, 40.0f}}, kRed);  // origin bottom-left
     r.drawText("Pause", {200.0f, 150.0f}, 24, {255, 255, 255, 255}, TextAlign::Center);
@@ -413,5 +417,23 @@ TEST_F(SdlRenderTest, TheInterfaceHooksDrawInScreenPixels) {
   EXPECT_GT(brightness(text), brightness(kSky) + 30) << "white text around its anchor";
   EXPECT_GT(renderer->measureText("Pause", 24).x, 20.0f);
 }
+
+// Off-screen the picture is drawn directly; the other two paths are the window's (SDL's software
+// renderer, a GPU renderer), drawn here by SDL's software renderer all the same.
+INSTANTIATE_TEST_SUITE_P(EveryDrawPath, SdlRenderTest,
+                         ::testing::Values(SdlRenderer::DrawPath::Direct,
+                                           SdlRenderer::DrawPath::BakedTextures,
+                                           SdlRenderer::DrawPath::ScaledTextures),
+                         [](const ::testing::TestParamInfo<SdlRenderer::DrawPath>& info) {
+                           switch (info.param) {
+                             case SdlRenderer::DrawPath::Direct:
+                               return "Direct";
+                             case SdlRenderer::DrawPath::BakedTextures:
+                               return "BakedTextures";
+                             case SdlRenderer::DrawPath::ScaledTextures:
+                               return "ScaledTextures";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace
