@@ -15,6 +15,9 @@ class BoxCollider : public Collider {
   void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
   bool shapeFieldsChanged() const override { return size != builtSize_; }
   void rememberShapeFields() override { builtSize_ = size; }
+  std::span<const std::byte> plainShapeBytes() const override {
+    return std::as_bytes(std::span(&size, 1));
+  }
 
  private:
   Vec2 builtSize_;

@@ -23,6 +23,11 @@ class CapsuleCollider : public Collider {
     builtSize_ = size;
     builtDirection_ = direction;
   }
+  std::span<const std::byte> plainShapeBytes() const override {
+    const auto* first = reinterpret_cast<const std::byte*>(&size);
+    if (reinterpret_cast<const std::byte*>(&direction) != first + sizeof(size)) return {};
+    return {first, sizeof(size) + sizeof(direction)};
+  }
 
  private:
   Vec2 builtSize_;

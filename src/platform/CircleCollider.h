@@ -15,6 +15,9 @@ class CircleCollider : public Collider {
   void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
   bool shapeFieldsChanged() const override { return radius != builtRadius_; }
   void rememberShapeFields() override { builtRadius_ = radius; }
+  std::span<const std::byte> plainShapeBytes() const override {
+    return std::as_bytes(std::span(&radius, 1));
+  }
 
  private:
   float builtRadius_ = 0.0f;

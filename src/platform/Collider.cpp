@@ -129,6 +129,7 @@ void Physics::Impl::addCollider(Collider& c) {
   c.state_->phys = this;
   c.state_->index = static_cast<int>(colliders.size());
   colliders.push_back(&c);
+  colliderSync.emplace_back();
   attach(c);
 }
 
@@ -137,8 +138,10 @@ void Physics::Impl::removeCollider(Collider& c) {
   const auto i = static_cast<std::size_t>(c.state_->index);
   Collider* last = colliders.back();
   colliders[i] = last;
+  colliderSync[i] = colliderSync.back();
   last->state_->index = static_cast<int>(i);
   colliders.pop_back();
+  colliderSync.pop_back();
   c.state_.reset();
 }
 
@@ -198,6 +201,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   }
   s.parts = std::move(build.parts);
   s.watch.capture(o);
+  rememberSync(c);
   if (rb != nullptr) rb->applyMass();
   // Whatever sleeps where the new shape is must notice it.
   if (s.body->GetType() == b2_staticBody) {
@@ -261,6 +265,7 @@ void Physics::Impl::reshape(Collider& c) {
   s.fullLevels = levels;
   s.offset = c.offset;
   c.rememberShapeFields();
+  rememberSync(c);
   if (s.rigid != nullptr) {
     s.body->ResetMassData();
     s.rigid->applyMass();
@@ -300,6 +305,33 @@ void Physics::Impl::syncCollider(Collider& c) {
     s.layer = o.layer();
     refilter(c);
   }
+  rememberSync(c);
+}
+
+void Physics::Impl::rememberSync(Collider& c) {
+  const detail::ColliderState& s = *c.state_;
+  detail::ColliderSync& e = colliderSync[static_cast<std::size_t>(s.index)];
+  const SceneObject& o = c.object();
+  const Vec3 p = o.localPosition();
+  const Vec3 scale = o.localScale();
+  e.object = &o;
+  e.parent = o.parent();
+  e.px = p.x;
+  e.py = p.y;
+  e.rot = o.localRotation();
+  e.sx = scale.x;
+  e.sy = scale.y;
+  e.layer = s.layer;
+  e.trigger = s.trigger;
+  e.friction = s.friction;
+  e.bounciness = s.bounciness;
+  e.offset = s.offset;
+  e.selfPose = s.ownsBody || s.fullLevels > 0;
+  const std::span<const std::byte> plain = c.plainShapeBytes();
+  e.outline = plain.empty() || plain.size() > e.shapeCopy.size();
+  e.shapeData = e.outline ? nullptr : plain.data();
+  e.shapeBytes = e.outline ? 0 : static_cast<std::uint8_t>(plain.size());
+  if (!e.outline) std::memcpy(e.shapeCopy.data(), plain.data(), plain.size());
 }
 
 void Physics::Impl::moveOwnBody(Collider& c) {
@@ -334,12 +366,14 @@ void Physics::Impl::updateMaterial(Collider& c) {
   }
   s.friction = c.friction;
   s.bounciness = c.bounciness;
+  rememberSync(c);
 }
 
 void Physics::Impl::refilter(Collider& c) {
   detail::ColliderState& s = *c.state_;
   if (s.fixtures.empty()) return;
   for (b2Fixture* f : s.fixtures) f->Refilter();
+  rememberSync(c);
   findNewContactsSoon(s.body);
   if (s.body->GetType() == b2_staticBody) {
     wakeOverlapping(s.body);

@@ -13,7 +13,9 @@
 // component off, or deactivating or destroying its object, ends its contacts with end events.
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -80,6 +82,9 @@ class Collider : public Component {
   virtual bool shapeFieldsChanged() const = 0;
   /// Remembers the type's own shape fields as built.
   virtual void rememberShapeFields() = 0;
+  /// The bytes of the type's own shape fields when they are plain values (sizes, radii,
+  /// directions), so the step can compare them without a call; empty for outlines.
+  virtual std::span<const std::byte> plainShapeBytes() const { return {}; }
 
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {

@@ -68,14 +68,16 @@ Vec2 Joint::connectedWorldAnchor() const {
 }
 
 bool Joint::fieldsChanged() const {
-  return connectedBody.get() != builtConnected_ || anchor != builtAnchor_ ||
+  // Identity without reading the target: a connected body that dies takes the Box2D joint with
+  // it (SayGoodbye), which the sync sees.
+  return connectedBody.lifetimeUnchecked() != builtConnected_ || anchor != builtAnchor_ ||
          (!autoConfigureConnectedAnchor && connectedAnchor != builtConnectedAnchor_) ||
          autoConfigureConnectedAnchor != builtAuto_ || enableCollision != builtCollision_ ||
          typeFieldsChanged();
 }
 
 void Joint::rememberFields() {
-  builtConnected_ = connectedBody.get();
+  builtConnected_ = connectedBody.lifetimeUnchecked();
   builtAnchor_ = anchor;
   builtConnectedAnchor_ = connectedAnchor;
   builtAuto_ = autoConfigureConnectedAnchor;

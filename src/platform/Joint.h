@@ -97,7 +97,7 @@ class Joint : public Component {
   std::unique_ptr<detail::JointState> state_;
   bool broken_ = false;
   // As last built.
-  RigidBody* builtConnected_ = nullptr;
+  std::shared_ptr<Lifetime> builtConnected_;  // kept, so a new body never looks like the old one
   Vec2 builtAnchor_, builtConnectedAnchor_;
   bool builtAuto_ = true, builtCollision_ = false;
 };

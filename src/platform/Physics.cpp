@@ -149,9 +149,17 @@ void Physics::Impl::step(float dt) {
 void Physics::Impl::syncBeforeStep() {
   // Indexed loops: a sync may make Box2D end contacts, which only queues events, but never adds
   // to or removes from these lists.
-  for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
-  for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
-  for (std::size_t i = 0; i < joints.size(); ++i) syncJoint(*joints[i]);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (!bodyUnchanged(*bodies[i], bodySync[i])) syncBody(*bodies[i]);
+  }
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    if (!colliderUnchanged(*colliders[i], colliderSync[i])) syncCollider(*colliders[i]);
+  }
+  breakableJoints = 0;
+  for (std::size_t i = 0; i < joints.size(); ++i) {
+    syncJoint(*joints[i]);
+    if (joints[i]->breakForce > 0.0f) ++breakableJoints;
+  }
 }
 
 void Physics::Impl::writeBack() {
@@ -163,6 +171,7 @@ void Physics::Impl::writeBack() {
   Vec2 parentPos;
   float parentRot = 0.0f;
   Vec2 parentScale{1.0f, 1.0f};
+  b2Rot parentTurn(0.0f);  // the inverse rotation, once per parent
   for (RigidBody* rb : bodies) {
     b2Body* body = rb->state_->body;
     if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody) continue;
@@ -177,8 +186,9 @@ void Physics::Impl::writeBack() {
         parentRot = parent->rotation();
         const Vec3 s = parent->lossyScale();
         parentScale = {s.x, s.y};
+        parentTurn.Set(-parentRot * kDegToRad);
       }
-      const Vec2 d = rotate(Vec2{p.x, p.y} - parentPos, -parentRot);
+      const Vec2 d = fromB2(b2Mul(parentTurn, p - toB2(parentPos)));
       w.localPos = {parentScale.x != 0.0f ? d.x / parentScale.x : 0.0f,
                     parentScale.y != 0.0f ? d.y / parentScale.y : 0.0f};
       w.localRot = rot - parentRot;
@@ -192,6 +202,11 @@ void Physics::Impl::writeBack() {
     o.setLocalRotation(w.localRot);
     detail::BodyState& s = *w.rb->state_;
     s.watch.captureSelf(o);
+    detail::BodySync& e = bodySync[static_cast<std::size_t>(s.index)];
+    const Vec3 lp = o.localPosition();
+    e.px = lp.x;
+    e.py = lp.y;
+    e.rot = o.localRotation();
     if (s.watch.deep()) {
       s.syncedPos = o.position().xy();
       s.syncedRot = o.rotation();
@@ -203,7 +218,7 @@ void Physics::Impl::writeBack() {
 }
 
 void Physics::Impl::checkJointBreaks(float dt) {
-  if (dt <= 0.0f) return;
+  if (dt <= 0.0f || breakableJoints == 0) return;
   std::vector<Joint*>& broken = jointScratch;
   broken.clear();
   for (Joint* j : joints) {

@@ -60,29 +60,6 @@ std::vector<std::array<b2Vec2, 3>> triangulate(std::vector<b2Vec2> poly) {
 
 // ---- PoseWatch ----
 
-PoseWatch::Level PoseWatch::read(const SceneObject& o) {
-  const Vec3 p = o.localPosition();
-  const Vec3 s = o.localScale();
-  return {&o, p.x, p.y, o.localRotation(), s.x, s.y};
-}
-
-bool PoseWatch::changed(const SceneObject& object, int fullLevels) const {
-  if (depth_ < 0) return true;
-  int i = 0;
-  for (const SceneObject* o = &object; o != nullptr; o = o->parent(), ++i) {
-    if (i >= kLevels || i >= depth_) return true;
-    const Level& l = levels_[static_cast<std::size_t>(i)];
-    if (l.object != o) return true;
-    const Vec3 s = o->localScale();
-    if (s.x != l.sx || s.y != l.sy) return true;
-    if (i < fullLevels) {
-      const Vec3 p = o->localPosition();
-      if (p.x != l.px || p.y != l.py || o->localRotation() != l.rot) return true;
-    }
-  }
-  return i != depth_;
-}
-
 void PoseWatch::capture(const SceneObject& object) {
   int i = 0;
   const SceneObject* o = &object;
@@ -90,10 +67,6 @@ void PoseWatch::capture(const SceneObject& object) {
     levels_[static_cast<std::size_t>(i)] = read(*o);
   }
   depth_ = o != nullptr ? kLevels + 1 : i;
-}
-
-void PoseWatch::captureSelf(const SceneObject& object) {
-  if (depth_ > 0) levels_[0] = read(object);
 }
 
 // ---- hulls ----

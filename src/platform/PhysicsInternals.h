@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Physics.h"
+#include "platform/RigidBody.h"
 #include "platform/SceneObject.h"
 
 namespace engine {
@@ -62,10 +64,27 @@ class PoseWatch {
   static constexpr int kLevels = 4;
   static constexpr int kAll = kLevels + 1;
 
-  bool changed(const SceneObject& object, int fullLevels) const;
+  bool changed(const SceneObject& object, int fullLevels) const {
+    if (depth_ < 0 || depth_ > kLevels) return true;
+    int i = 0;
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent(), ++i) {
+      if (i >= depth_) return true;
+      const Level& l = levels_[static_cast<std::size_t>(i)];
+      if (l.object != o) return true;
+      const Vec3 s = o->localScale();
+      if (s.x != l.sx || s.y != l.sy) return true;
+      if (i < fullLevels) {
+        const Vec3 p = o->localPosition();
+        if (p.x != l.px || p.y != l.py || o->localRotation() != l.rot) return true;
+      }
+    }
+    return i != depth_;
+  }
   void capture(const SceneObject& object);
   /// Re-reads the object's own level only (after writing its local transform).
-  void captureSelf(const SceneObject& object);
+  void captureSelf(const SceneObject& object) {
+    if (depth_ > 0) levels_[0] = read(object);
+  }
   void forget() { depth_ = -1; }
   bool deep() const { return depth_ > kLevels; }
 
@@ -74,7 +93,11 @@ class PoseWatch {
     const SceneObject* object = nullptr;
     float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
   };
-  static Level read(const SceneObject& o);
+  static Level read(const SceneObject& o) {
+    const Vec3 p = o.localPosition();
+    const Vec3 s = o.localScale();
+    return {&o, p.x, p.y, o.localRotation(), s.x, s.y};
+  }
   std::array<Level, kLevels> levels_{};
   int depth_ = -1;  // levels captured; kLevels + 1 for a deeper chain; -1 before the first look
 };
@@ -173,6 +196,33 @@ struct JointState {
   bool warned = false;
 };
 
+/// What the sync compares every step for one collider, kept in a dense list beside the
+/// colliders: its object's own transform and layer and the collider's common fields as last built.
+/// When all match (and the type's own fields, and the ancestors for an object with a parent),
+/// there is nothing to do.
+struct ColliderSync {
+  const SceneObject* object = nullptr;
+  const SceneObject* parent = nullptr;
+  float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
+  Vec2 offset;
+  float friction = 0, bounciness = 0;
+  int layer = 0;
+  bool trigger = false;
+  bool selfPose = false;  // the object's own pose matters (its own static body, a child's shape)
+  bool outline = false;   // the type's fields are not plain bytes: ask the collider
+  std::uint8_t shapeBytes = 0;
+  const std::byte* shapeData = nullptr;  // the type's plain fields, in the collider
+  std::array<std::byte, 16> shapeCopy{};
+};
+
+/// The same for a body: its object's own transform and its fields as given to Box2D.
+struct BodySync {
+  const SceneObject* object = nullptr;
+  const SceneObject* parent = nullptr;
+  float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
+  BodyFields applied;
+};
+
 /// A pair of colliders, smaller address first.
 struct PairKey {
   const Collider* a;
@@ -216,10 +266,12 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   b2World world;
   b2Body* ground = nullptr;  // the fixed end of joints with no connected body
 
-  // Dense lists walked every step.
-  std::vector<RigidBody*> bodies;    // every RigidBody that has a Box2D body
+  // Dense lists walked every step (the sync lists run beside them, index for index).
+  std::vector<RigidBody*> bodies;  // every RigidBody that has a Box2D body
+  std::vector<detail::BodySync> bodySync;
   std::vector<Collider*> colliders;  // every collider in the world
-  std::vector<Joint*> joints;        // every enabled joint
+  std::vector<detail::ColliderSync> colliderSync;
+  std::vector<Joint*> joints;  // every enabled joint
 
   struct PairState {
     int count = 0;  // touching fixture contacts between the two colliders
@@ -231,6 +283,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   bool delivering = false;
   const Collider* flushing = nullptr;  // the collider whose events are handed out at its end
   std::vector<Joint*> jointScratch;
+  int breakableJoints = 0;  // joints with a break force, so the check can be skipped
   /// Read by the components' links: false once the world is gone.
   std::shared_ptr<Lifetime> alive = std::make_shared<Lifetime>();
 
@@ -268,6 +321,27 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   /// Rebuilds the shape in place when the fixture layout allows (contacts survive), else anew.
   void reshape(Collider& c);
   void syncCollider(Collider& c);
+  /// Whether nothing the collider is built from changed since the last sync (the fast path).
+  bool colliderUnchanged(const Collider& c, const detail::ColliderSync& e) const {
+    const SceneObject& o = *e.object;
+    const Vec3 scale = o.localScale();
+    if (o.parent() != e.parent || scale.x != e.sx || scale.y != e.sy || o.layer() != e.layer) {
+      return false;
+    }
+    if (e.selfPose) {
+      const Vec3 p = o.localPosition();
+      if (p.x != e.px || p.y != e.py || o.localRotation() != e.rot) return false;
+    }
+    if (c.isTrigger != e.trigger || c.friction != e.friction || c.bounciness != e.bounciness ||
+        c.offset != e.offset) {
+      return false;
+    }
+    if (e.outline ? c.shapeFieldsChanged() : !samePlainBytes(e)) return false;
+    if (e.parent == nullptr) return true;
+    const detail::ColliderState& s = *c.state_;
+    return !s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels);
+  }
+  void rememberSync(Collider& c);
   void moveOwnBody(Collider& c);
   void updateMaterial(Collider& c);
   bool collidersShouldCollide(const Collider& a, const Collider& b) const;
@@ -275,6 +349,38 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
 
   // ---- bodies (RigidBody.cpp) ----
   void syncBody(RigidBody& rb);
+  bool bodyUnchanged(const RigidBody& rb, const detail::BodySync& e) const {
+    const SceneObject& o = *e.object;
+    const Vec3 p = o.localPosition();
+    const Vec3 scale = o.localScale();
+    if (o.parent() != e.parent || p.x != e.px || p.y != e.py || o.localRotation() != e.rot ||
+        scale.x != e.sx || scale.y != e.sy) {
+      return false;
+    }
+    const detail::BodyFields& f = e.applied;
+    if (static_cast<int>(rb.bodyType) != f.type || rb.mass != f.mass ||
+        rb.gravityScale != f.gravityScale || rb.linearDamping != f.linearDamping ||
+        rb.angularDamping != f.angularDamping || rb.fixedRotation != f.fixedRotation ||
+        rb.bullet != f.bullet) {
+      return false;
+    }
+    return e.parent == nullptr || !bodyWatchChanged(rb);
+  }
+  static bool bodyWatchChanged(const RigidBody& rb);
+  /// Fixed-size compares, which the compiler turns into a load or two.
+  static bool samePlainBytes(const detail::ColliderSync& e) {
+    switch (e.shapeBytes) {
+      case 4:
+        return std::memcmp(e.shapeData, e.shapeCopy.data(), 4) == 0;
+      case 8:
+        return std::memcmp(e.shapeData, e.shapeCopy.data(), 8) == 0;
+      case 12:
+        return std::memcmp(e.shapeData, e.shapeCopy.data(), 12) == 0;
+      default:
+        return std::memcmp(e.shapeData, e.shapeCopy.data(), e.shapeBytes) == 0;
+    }
+  }
+  void rememberSync(RigidBody& rb);
   /// Colliders on the body's object and below that belong to it now: move them over.
   void adoptColliders(RigidBody& rb);
   /// The body goes away: its colliders find another body (or their own static one).

@@ -67,6 +67,7 @@ void RigidBody::onEnable() {
   applyFields();
   body->SetEnabled(true);
   body->SetAwake(true);
+  s.phys->rememberSync(*this);
   s.phys->adoptColliders(*this);
 }
 
@@ -107,6 +108,8 @@ b2Body* RigidBody::ensureBody() {
   s.applied = fieldsOf(*this);
   s.index = static_cast<int>(phys.bodies.size());
   phys.bodies.push_back(this);
+  phys.bodySync.emplace_back();
+  phys.rememberSync(*this);
   applyMass();
   return s.body;
 }
@@ -169,6 +172,7 @@ void RigidBody::setPosition(Vec2 p) {
   }
   s.syncedPos = p;
   s.watch.capture(o);
+  s.phys->rememberSync(*this);
 }
 
 float RigidBody::rotation() const {
@@ -183,6 +187,7 @@ void RigidBody::setRotation(float degrees) {
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
   state_->syncedRot = degrees;
   state_->watch.capture(o);
+  state_->phys->rememberSync(*this);
 }
 
 Vec2 RigidBody::velocity() const {
@@ -255,24 +260,46 @@ void Physics::Impl::syncBody(RigidBody& rb) {
   if (!b->IsEnabled()) return;
   rb.applyFields();
   SceneObject& o = rb.object();
-  if (!s.watch.changed(o, detail::PoseWatch::kAll)) return;
-  const Vec3 p = o.position();
-  const float r = o.rotation();
-  if (p.x != s.syncedPos.x || p.y != s.syncedPos.y || r != s.syncedRot) {
-    // Code moved the object (or an ancestor): the body follows. A child of a moving platform
-    // arrives here too, and so rides it.
-    const bool isStatic = b->GetType() == b2_staticBody;
-    if (isStatic) wakeTouching(b);
-    b->SetTransform({p.x, p.y}, r * kDegToRad);
-    if (isStatic) {
-      wakeOverlapping(b);
-    } else {
-      b->SetAwake(true);
+  if (s.watch.changed(o, detail::PoseWatch::kAll)) {
+    const Vec3 p = o.position();
+    const float r = o.rotation();
+    if (p.x != s.syncedPos.x || p.y != s.syncedPos.y || r != s.syncedRot) {
+      // Code moved the object (or an ancestor): the body follows. A child of a moving platform
+      // arrives here too, and so rides it.
+      const bool isStatic = b->GetType() == b2_staticBody;
+      if (isStatic) wakeTouching(b);
+      b->SetTransform({p.x, p.y}, r * kDegToRad);
+      if (isStatic) {
+        wakeOverlapping(b);
+      } else {
+        b->SetAwake(true);
+      }
+      s.syncedPos = p.xy();
+      s.syncedRot = r;
     }
-    s.syncedPos = p.xy();
-    s.syncedRot = r;
+    s.watch.capture(o);
   }
-  s.watch.capture(o);
+  rememberSync(rb);
+}
+
+bool Physics::Impl::bodyWatchChanged(const RigidBody& rb) {
+  return rb.state_->watch.changed(rb.object(), detail::PoseWatch::kAll);
+}
+
+void Physics::Impl::rememberSync(RigidBody& rb) {
+  const detail::BodyState& s = *rb.state_;
+  detail::BodySync& e = bodySync[static_cast<std::size_t>(s.index)];
+  const SceneObject& o = rb.object();
+  const Vec3 p = o.localPosition();
+  const Vec3 scale = o.localScale();
+  e.object = &o;
+  e.parent = o.parent();
+  e.px = p.x;
+  e.py = p.y;
+  e.rot = o.localRotation();
+  e.sx = scale.x;
+  e.sy = scale.y;
+  e.applied = s.applied;
 }
 
 void Physics::Impl::adoptColliders(RigidBody& rb) {
@@ -307,8 +334,10 @@ void Physics::Impl::releaseColliders(RigidBody& rb) {
   const auto i = static_cast<std::size_t>(s.index);
   RigidBody* last = bodies.back();
   bodies[i] = last;
+  bodySync[i] = bodySync.back();
   last->state_->index = static_cast<int>(i);
   bodies.pop_back();
+  bodySync.pop_back();
   rb.state_.reset();
   // Colliders that stay find the next body up, or become static.
   for (Collider* c : moving) attachExcluding(*c, &rb);

@@ -136,6 +136,25 @@ TEST(PhysicsEvents, SwitchingOffDeactivatingOrDestroyingEndsContacts) {
   }
 }
 
+TEST(PhysicsEvents, AColliderMadeATriggerEndsItsCollisionAndBeginsATrigger) {
+  // A crusher that stops being solid: what rests on it now falls through it.
+  Scene scene;
+  BoxCollider* ground = nullptr;
+  RigidBody* box = nullptr;
+  ContactLog* log = nullptr;
+  scene.build([&] {
+    ground = &addGround(scene, "Ground", {0.0f, -0.5f}, {20.0f, 1.0f});
+    box = &addBox(scene, "Box", {0.0f, 0.5f}, {1.0f, 1.0f});
+    log = &box->object().addComponent<ContactLog>();
+  });
+  scene.advance(60);
+  ground->isTrigger = true;
+  scene.advance(60);
+  EXPECT_EQ(log->lines(), (Lines{"collisionBegin Ground", "collisionEnd Ground",
+                                 "triggerBegin Ground", "triggerEnd Ground"}));
+  EXPECT_LT(box->object().position().y, -1.0f);
+}
+
 TEST(PhysicsEvents, AContactEndedJustBeforeADestroyReachesTheOtherSideAtOnce) {
   // Switched off in one frame, destroyed later the same frame: the end event cannot wait for the
   // next step (the collider's memory goes at the end of the frame), so it arrives at the destroy.
