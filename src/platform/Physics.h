@@ -9,7 +9,9 @@
 // transforms, then hand out the contact events queued during the step. Contact hooks go to every
 // live component of the collider's object and, when different, of the object that owns its body,
 // as long as that object is active in the hierarchy; the component's enabled flag does not matter
-// (a switched-off script still hears its triggers, as gameplay code expects).
+// (a switched-off script still hears its triggers, as gameplay code expects). Box2D only makes
+// contacts where at least one side is a dynamic body: kinematic and static bodies meet neither
+// each other nor static colliders and triggers.
 
 #include <cstdint>
 #include <memory>

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/EdgeCollider.h"
+#include "platform/HingeJoint.h"
 #include "platform/PolygonCollider.h"
 #include "platform/physics_fixture.h"
 
@@ -215,6 +218,45 @@ TEST(PhysicsQueries, MasksTriggersAndSwitchedOffCollidersDecideWhatIsSeen) {
   solid->setEnabled(true);
   solid->object().setLayer(5);
   EXPECT_EQ(physics.overlapPoint({0.0f, 0.0f}, LayerMask::of(5)), solid);
+}
+
+/// Writes down what the debug view hands out.
+struct Recorder : engine::DebugDrawSink {
+  std::vector<std::string> lines;
+  static std::string kind(const engine::DebugShapeStyle& s) {
+    using Kind = engine::DebugShapeStyle::Kind;
+    return s.kind == Kind::Trigger ? "trigger" : s.kind == Kind::Joint ? "joint" : "solid";
+  }
+  void polygon(std::span<const Vec2> points, const engine::DebugShapeStyle& s) override {
+    lines.push_back(kind(s) + " polygon " + std::to_string(points.size()) + " " +
+                    std::string(s.tag));
+  }
+  void circle(Vec2, float radius, const engine::DebugShapeStyle& s) override {
+    lines.push_back(kind(s) + " circle " + std::to_string(radius) + " " + std::string(s.tag));
+  }
+  void segment(Vec2, Vec2, const engine::DebugShapeStyle& s) override {
+    lines.push_back(kind(s) + " segment " + std::string(s.tag));
+  }
+};
+
+TEST(PhysicsQueries, TheDebugViewDrawsShapesTriggersAndJoints) {
+  Scene scene;
+  scene.build([&] {
+    addGround(scene, "Floor", {0.0f, -0.5f}, {4.0f, 1.0f}).object().setTag("Ground");
+    addZone(scene, "Zone", {5.0f, 0.0f}, {1.0f, 1.0f}).object().setTag("Water");
+    RigidBody& bob = addBox(scene, "Bob", {0.0f, 3.0f}, {0.5f, 0.5f});
+    bob.object().getComponent<BoxCollider>()->setEnabled(false);
+    bob.object().addComponent<CircleCollider>().radius = 0.25f;
+    bob.object().addComponent<engine::HingeJoint>().anchor = {0.0f, 1.0f};
+    bob.object().setTag("Player");
+  });
+  scene.advance(2);
+  Recorder r;
+  scene.physics().debugDraw(r);
+  std::sort(r.lines.begin(), r.lines.end());
+  EXPECT_EQ(r.lines, (std::vector<std::string>{
+                         "joint segment ", "joint segment ", "solid circle 0.250000 Player",
+                         "solid polygon 4 Ground", "trigger polygon 4 Water"}));
 }
 
 }  // namespace
