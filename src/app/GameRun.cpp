@@ -354,8 +354,10 @@ class GameRun {
     const auto& t = scene_->time();
     err_ << "liana: " << t.frameCount / 60 << " s (frame " << t.frameCount << "), "
          << scene_->activeSceneName() << ", game time " << std::fixed << std::setprecision(1)
-         << t.time << " s, " << report_.deaths().size() << " deaths\n"
-         << std::defaultfloat;
+         << t.time << " s, " << report_.deaths().size() << " deaths";
+    if (const engine::SceneObject* o = report_.character())
+      err_ << ", " << o->name() << " at (" << o->position().x << ", " << o->position().y << ")";
+    err_ << "\n" << std::defaultfloat;
   }
 
   void fail(const std::string& reason) {

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/SceneObject.h"
 #include "player/PlayerState.h"
 
 namespace app {
@@ -27,6 +28,7 @@ Json eventJson(const RunEvent& e) {
   j["frame"] = e.frame;
   j["time"] = e.time;
   if (!e.detail.empty()) j["key"] = e.detail;
+  if (e.position) j["position"] = engine::vec3Json(*e.position);
   return j;
 }
 
@@ -98,6 +100,7 @@ RunEvent RunReport::now() const {
   e.scene = scene_->activeSceneName();
   e.frame = scene_->time().frameCount;
   e.time = scene_->time().time;
+  if (const engine::SceneObject* o = character()) e.position = o->position();
   return e;
 }
 
@@ -128,6 +131,12 @@ void RunReport::observeFrame() {
   }
 }
 
+const engine::SceneObject* RunReport::character() const {
+  for (const auto& c : characters_)
+    if (const game::PlayerState* state = c.state.get()) return &state->object();
+  return nullptr;
+}
+
 void RunReport::storeWritten(const std::string& key, int value) {
   if (!scene_ || value != 1 || !isCompletionKey(key)) return;
   for (const auto& c : completions_)
@@ -154,6 +163,10 @@ Json RunReport::toJson(const std::string& outcome, const std::vector<std::string
   j["deaths"] = eventsJson(deaths_);
   j["checkpointRestores"] = eventsJson(restores_);
   j["completions"] = eventsJson(completions_);
+  if (const engine::SceneObject* o = character()) {
+    engine::Vec3 p = o->position();
+    j["character"] = Json{{"name", o->name()}, {"position", engine::vec3Json(p)}};
+  }
   Json prefs = Json::object();
   if (scene_)
     for (const auto& [k, v] : scene_->store().snapshot()) prefs[k] = v;

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Handle.h"
+#include "platform/Math.h"
 #include "platform/Store.h"
 #include "platform/ValueJson.h"
 
@@ -20,7 +22,8 @@ class PlayerState;
 
 namespace engine {
 class Scene;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace app {
 
@@ -29,7 +32,8 @@ struct RunEvent {
   std::string scene;
   std::int64_t frame = 0;
   double time = 0.0;
-  std::string detail;  ///< the completion key of a completion
+  std::string detail;                    ///< the completion key of a completion
+  std::optional<engine::Vec3> position;  ///< where the character was
 };
 
 class RunReport {
@@ -47,6 +51,8 @@ class RunReport {
   const std::vector<RunEvent>& restores() const { return restores_; }
   const std::vector<RunEvent>& completions() const { return completions_; }
   int failedLoads() const { return failedLoads_; }
+  /// The live character's object, or null.
+  const engine::SceneObject* character() const;
 
   /// The summary of the run; `outcome` and `reasons` say whether it ended as asked.
   engine::Json toJson(const std::string& outcome, const std::vector<std::string>& reasons) const;

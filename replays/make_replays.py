@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the bundled replays from short scripts of steering and jumps.
+
+A finger on the left half of the screen slid sideways steers the character; a tap on the right
+half jumps. Each script below is a list of (frame, action) steps; the replays come out in the
+format of docs/replay-format.md. Check them with:
+
+    liana --headless --replay replays/scene_1.json
+
+Run this file again after changing a scene, then check the replays again.
+"""
+import json
+import os
+
+WIDTH, HEIGHT = 1280, 720
+STEER_AT = (320.0, 200.0)  # where the steering finger comes down
+SWIPE = 100.0              # well past the 50-pixel steering threshold
+JUMP_AT = (960.0, 360.0)
+STEER, JUMP = 0, 1         # the replay's finger numbers
+
+
+class Script:
+    def __init__(self):
+        self.frames = {}
+        self.steering = 0  # -1 left, 0 none, +1 right
+
+    def _touch(self, frame, finger, phase, position=None):
+        t = {"finger": finger, "phase": phase}
+        if position is not None:
+            t["position"] = [position[0], position[1]]
+        self.frames.setdefault(frame, []).append(t)
+
+    def run(self, frame, direction):
+        """Steers right (+1) or left (-1) from `frame` on; 0 lifts the finger."""
+        if self.steering != 0:
+            self._touch(frame, STEER, "ended")
+            frame += 1
+        self.steering = direction
+        if direction != 0:
+            self._touch(frame, STEER, "began", STEER_AT)
+            self._touch(frame + 1, STEER, "moved", (STEER_AT[0] + direction * SWIPE, STEER_AT[1]))
+        return self
+
+    def jump(self, frame):
+        self._touch(frame, JUMP, "began", JUMP_AT)
+        self._touch(frame + 2, JUMP, "ended")
+        return self
+
+    def events(self):
+        return [{"frame": f, "touches": self.frames[f]} for f in sorted(self.frames)]
+
+
+def write(name, description, scene, frames, script, expect, prefs=None):
+    doc = {"format": "liana-replay", "version": 1, "description": description,
+           "scene": scene, "seed": 1, "screen": [WIDTH, HEIGHT], "frames": frames}
+    if prefs:
+        doc["prefs"] = prefs
+    doc["expect"] = expect
+    head = json.dumps(doc, indent=2)[:-2]
+    lines = [json.dumps(e) for e in script.events()]
+    body = head + ',\n  "events": [\n    ' + ',\n    '.join(lines) + '\n  ]\n}\n'
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
+    with open(path, "w") as f:
+        f.write(body)
+
+
+def scene_1():
+    """Waits out the controls hint, runs into the cliff gap and dies, comes back at the first
+    checkpoint, then jumps the gap, the pool, onto the high ledge (and drops off it) and over
+    the lava to the goal."""
+    s = Script()
+    s.run(700, 1)                 # the hint is over: run, and fall into the "Cliff" gap
+    s.run(1374, 1).jump(1443)     # back at checkpoint 0: run and jump the gap
+    s.jump(1597)                  # the pool
+    s.jump(1753)                  # onto the "CliffHigh" ledge; the drop off its end stops the run
+    s.run(1940, 1).jump(1992)     # run on, jump the lava, reach the goal
+    return s
+
+
+def scene_2():
+    """Runs through scene 2 without a death: the gap, the lava, over the high ledge, the pool,
+    the second gap, to the goal."""
+    s = Script()
+    s.run(90, 1).jump(222)        # the "Cliff" gap
+    s.jump(362)                   # the lava
+    s.jump(476)                   # over the "CliffHigh" ledge
+    s.jump(594)                   # the pool
+    s.jump(786)                   # the second gap, then on to the goal
+    return s
+
+
+if __name__ == "__main__":
+    write("scene_1.json", "Scene 1: runs, dies once, comes back at a checkpoint, completes it",
+          "Scene_1", 2760, scene_1(),
+          {"scene": "Scene_2", "store": {"Prefs_scene_1_Completed": 1}, "deaths": 1})
+    write("scene_2.json", "Scene 2: runs and jumps through it without a death and completes it",
+          "Scene_2", 1800, scene_2(),
+          {"store": {"Prefs_scene_2_Completed": 1}, "deaths": 0})
