@@ -113,6 +113,7 @@ void SdlRenderer::followRenderer() {
                              : DrawPath::BakedTextures;
   textures_.reset(renderer_);
   baked_.reset(renderer_, path_ == DrawPath::Direct);
+  scaledLooks_.reset(renderer_);
   text_.reset(renderer_);
 }
 
@@ -355,7 +356,10 @@ void SdlRenderer::drawShape(DrawShape shape, Vec2 centre, Vec2 size, float rotat
                      look.width == SdlBakedTextures::quantize(pixels(size.x)) &&
                      look.height == SdlBakedTextures::quantize(pixels(size.y));
   look.angle = exact ? wholeDegrees(rotation) : 0;
-  const SdlBakedTextures::Baked* baked = baked_.get(look, [&]() -> SDL_Surface* {
+  // A look drawn scaled (a GPU renderer, or a shape too big to make at its size) must be a
+  // texture, even where looks are otherwise drawn directly.
+  SdlBakedTextures& looks = exact ? baked_ : scaledLooks_;
+  const SdlBakedTextures::Baked* baked = looks.get(look, [&]() -> SDL_Surface* {
     SDL_Surface* s = shapeSurface(shape, look.width, look.height, look.outline, fill, outline);
     if (s && look.angle != 0) {
       SDL_Surface* turned = rotatedSurface(s, static_cast<float>(look.angle));
@@ -365,7 +369,7 @@ void SdlRenderer::drawShape(DrawShape shape, Vec2 centre, Vec2 size, float rotat
     return s;
   });
   if (!baked) return;
-  if (exact || !baked->texture) {
+  if (exact) {
     drawBaked(*baked, centre);
   } else {
     drawScaled(baked->texture, centre, size, rotation, false, false, Color{255, 255, 255, 255});

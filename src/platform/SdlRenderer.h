@@ -162,6 +162,7 @@ class SdlRenderer {
   DrawPath path_ = DrawPath::ScaledTextures;
   SdlTextureCache textures_;
   SdlBakedTextures baked_;
+  SdlBakedTextures scaledLooks_;  // shape looks drawn scaled, always textures
   SdlText text_;
   SdlView view_;
   Stats stats_;

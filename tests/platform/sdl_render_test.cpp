@@ -269,6 +269,26 @@ TEST_P(SdlRenderTest, AMissingSpriteIsOneWarningAndAFlatShape) {
   EXPECT_EQ(renderer->stats().shapes, 2);
 }
 
+TEST_P(SdlRenderTest, ShapesOfEveryKindAndSizeCoverTheirBox) {
+  // A circle 130 units (2,340 pixels) across, larger than any look is made: its left edge is at
+  // x = 1.
+  SpriteRenderer& big = box("Big", {66.0f, 0.0f, 0.0f}, {130.0f, 130.0f}, kBlue);
+  big.drawShape = DrawShape::Circle;
+  SpriteRenderer& pill = box("Pill", {-4.0f, 0.0f, 0.0f}, {1.0f, 3.0f}, kYellow);
+  pill.drawShape = DrawShape::Capsule;
+  SpriteRenderer& turned = box("Turned", {-1.5f, 2.5f, 0.0f}, {2.0f, 1.0f}, kRed);
+  turned.object().setRotation(90.0f);  // now 1 wide and 2 tall
+  Image image = frame();
+  EXPECT_TRUE(near(around(image, {3.0f, 0.0f}), kBlue)) << show(around(image, {3.0f, 0.0f}));
+  EXPECT_FALSE(near(around(image, {0.0f, 0.0f}), kBlue, 60));
+  // The capsule's round ends: its middle is filled, the corners of its box are not.
+  EXPECT_TRUE(near(around(image, {-4.0f, 1.2f}, 2), kYellow));
+  EXPECT_FALSE(near(around(image, {-4.45f, 1.45f}, 1), kYellow, 60));
+  // The turned rectangle stands upright.
+  EXPECT_TRUE(near(around(image, {-1.5f, 3.3f}, 2), kRed));
+  EXPECT_FALSE(near(around(image, {-2.3f, 2.5f}, 2), kRed, 60));
+}
+
 TEST_P(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
   writeTwoTonePng(assets / "sprites" / "vine.png", 16, 4, kRed, kGreen);
   Material vine;
