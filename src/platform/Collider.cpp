@@ -327,6 +327,8 @@ void Physics::Impl::rememberSync(Collider& c) {
   e.bounciness = s.bounciness;
   e.offset = s.offset;
   e.selfPose = s.ownsBody || s.fullLevels > 0;
+  e.parentPose = s.ownsBody || s.fullLevels > 1;
+  if (e.parent != nullptr) e.up.capture(*e.parent);
   const std::span<const std::byte> plain = c.plainShapeBytes();
   e.outline = plain.empty() || plain.size() > e.shapeCopy.size();
   e.shapeData = e.outline ? nullptr : plain.data();

@@ -196,6 +196,32 @@ struct JointState {
   bool warned = false;
 };
 
+/// A parent's own transform as last seen, so that objects one level below a root (rope links
+/// under their holder) are checked without walking their chain.
+struct ParentLevel {
+  const SceneObject* grand = nullptr;  // the parent's parent
+  float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
+
+  void capture(const SceneObject& parent) {
+    const Vec3 p = parent.localPosition();
+    const Vec3 s = parent.localScale();
+    grand = parent.parent();
+    px = p.x;
+    py = p.y;
+    rot = parent.localRotation();
+    sx = s.x;
+    sy = s.y;
+  }
+  /// Unchanged (with `pose`, also its position and rotation)?
+  bool same(const SceneObject& parent, bool pose) const {
+    const Vec3 s = parent.localScale();
+    if (parent.parent() != grand || s.x != sx || s.y != sy) return false;
+    if (!pose) return true;
+    const Vec3 p = parent.localPosition();
+    return p.x == px && p.y == py && parent.localRotation() == rot;
+  }
+};
+
 /// What the sync compares every step for one collider, kept in a dense list beside the
 /// colliders: its object's own transform and layer and the collider's common fields as last built.
 /// When all match (and the type's own fields, and the ancestors for an object with a parent),
@@ -208,8 +234,10 @@ struct ColliderSync {
   float friction = 0, bounciness = 0;
   int layer = 0;
   bool trigger = false;
-  bool selfPose = false;  // the object's own pose matters (its own static body, a child's shape)
-  bool outline = false;   // the type's fields are not plain bytes: ask the collider
+  bool selfPose = false;    // the object's own pose matters (its own static body, a child's shape)
+  bool parentPose = false;  // and so does its parent's
+  bool outline = false;     // the type's fields are not plain bytes: ask the collider
+  ParentLevel up;
   std::uint8_t shapeBytes = 0;
   const std::byte* shapeData = nullptr;  // the type's plain fields, in the collider
   std::array<std::byte, 16> shapeCopy{};
@@ -221,6 +249,7 @@ struct BodySync {
   const SceneObject* parent = nullptr;
   float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
   BodyFields applied;
+  ParentLevel up;
 };
 
 /// A pair of colliders, smaller address first.
@@ -338,6 +367,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
     }
     if (e.outline ? c.shapeFieldsChanged() : !samePlainBytes(e)) return false;
     if (e.parent == nullptr) return true;
+    if (!e.up.same(*e.parent, e.parentPose)) return false;
+    if (e.up.grand == nullptr) return true;
     const detail::ColliderState& s = *c.state_;
     return !s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels);
   }
@@ -364,7 +395,9 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
         rb.bullet != f.bullet) {
       return false;
     }
-    return e.parent == nullptr || !bodyWatchChanged(rb);
+    if (e.parent == nullptr) return true;
+    if (!e.up.same(*e.parent, true)) return false;
+    return e.up.grand == nullptr || !bodyWatchChanged(rb);
   }
   static bool bodyWatchChanged(const RigidBody& rb);
   /// Fixed-size compares, which the compiler turns into a load or two.

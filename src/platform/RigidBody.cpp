@@ -300,6 +300,7 @@ void Physics::Impl::rememberSync(RigidBody& rb) {
   e.sx = scale.x;
   e.sy = scale.y;
   e.applied = s.applied;
+  if (e.parent != nullptr) e.up.capture(*e.parent);
 }
 
 void Physics::Impl::adoptColliders(RigidBody& rb) {
