@@ -126,7 +126,6 @@ bool Collider::isTouching(const Collider& other) const {
 
 void Physics::Impl::addCollider(Collider& c) {
   c.state_ = std::make_unique<detail::ColliderState>();
-  c.state_->phys = this;
   c.state_->index = static_cast<int>(colliders.size());
   colliders.push_back(&c);
   colliderSync.emplace_back();

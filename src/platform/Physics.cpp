@@ -325,7 +325,6 @@ void Physics::Impl::queue(detail::ContactEvent::Kind kind, Collider* a, Collider
 
 void Physics::Impl::deliverEvents() {
   if (events.empty()) return;
-  delivering = true;
   // Handlers may add events (a collider switched off ends its contacts at once): they are handed
   // out in the same pass, after the ones already queued.
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -335,7 +334,6 @@ void Physics::Impl::deliverEvents() {
     deliver(e);
   }
   events.clear();
-  delivering = false;
 }
 
 void Physics::Impl::deliver(const detail::ContactEvent& e) {

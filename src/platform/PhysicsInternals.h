@@ -151,7 +151,6 @@ std::vector<b2Vec2> convexHull(std::span<const b2Vec2> points);
 
 /// A collider's state while it is in the world.
 struct ColliderState {
-  Physics::Impl* phys = nullptr;
   int index = -1;              // in Impl::colliders
   b2Body* body = nullptr;      // its RigidBody's body, or its own static body
   RigidBody* rigid = nullptr;  // null when static
@@ -309,7 +308,6 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::unordered_map<detail::PairKey, PairState, detail::PairHash> touching;
   std::vector<detail::PairKey> ignoredPairs;
   std::vector<detail::ContactEvent> events;
-  bool delivering = false;
   const Collider* flushing = nullptr;  // the collider whose events are handed out at its end
   std::vector<Joint*> jointScratch;
   int breakableJoints = 0;  // joints with a break force, so the check can be skipped
