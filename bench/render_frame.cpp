@@ -211,6 +211,20 @@ void BM_DrawFrameWithOverlay(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameWithOverlay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The same frame while a scene fade ramps the vignette, its intensity changing every frame.
+void BM_DrawFrameDuringAFade(benchmark::State& state) {
+  RenderScene& s = shared();
+  Vignette* vignette = s.scene.findObjectOfType<Vignette>();
+  int step = 0;
+  for (auto _ : state) {
+    vignette->setIntensity(static_cast<float>(step++ % 51) / 50.0f);
+    s.renderer->draw(s.scene);
+    s.video->present();
+  }
+  vignette->setIntensity(0.3f);
+}
+BENCHMARK(BM_DrawFrameDuringAFade)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The floor: clearing the same off-screen target and presenting it.
 void BM_ClearAndPresent(benchmark::State& state) {
   RenderScene& s = shared();

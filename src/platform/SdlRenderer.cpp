@@ -14,6 +14,7 @@
 #include "platform/SdlPixels.h"
 #include "platform/SdlShapes.h"
 #include "platform/SdlVideo.h"
+#include "platform/SdlVignette.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TrailRenderer.h"
 #include "platform/Vignette.h"
@@ -67,21 +68,6 @@ int outlineThickness(Vec2 sizePx, Color outline) {
 int pixels(float size) {
   return std::max(1, static_cast<int>(std::lround(size)));
 }
-
-float smoothstep01(float t) {
-  t = clamp01(t);
-  return t * t * (3.0f - 2.0f * t);
-}
-
-// The vignette's darkness at radius r (0 the middle, 1 a corner of the picture): its intensity
-// moves the clear middle inward and deepens the dark, so that at 1 the whole picture is dark,
-// as the scene fades use it.
-struct VignetteShape {
-  float inner, softness = 0.6f, strongest;
-  explicit VignetteShape(float intensity)
-      : inner(1.0f - 1.35f * intensity), strongest(std::min(1.0f, 0.25f + 0.85f * intensity)) {}
-  float alpha(float r) const { return strongest * smoothstep01((r - inner) / softness); }
-};
 
 }  // namespace
 
@@ -561,125 +547,9 @@ void SdlRenderer::drawVignette(Scene& scene) {
   if (!vignette || !vignette->isActiveAndEnabled()) return;
   const float intensity = vignette->intensity();
   if (intensity <= 0.0f || vignette->color.a == 0) return;
-  if (SDL_Surface* surface = video_.surface(); surface && path_ == DrawPath::Direct) {
-    darkenPixels(surface, intensity, vignette->color);
-  } else {
-    drawVignetteMesh(intensity, vignette->color);
-  }
+  SDL_Surface* direct = path_ == DrawPath::Direct ? video_.surface() : nullptr;
+  vignette_.draw(renderer_, direct, view_.width, view_.height, intensity, vignette->color);
   stats_.vignette = true;
-}
-
-// Off-screen, the picture's own pixels are darkened: a multiply per pixel outside the clear
-// middle, where blending a full-screen picture would cost many times more. The darkness of every
-// pixel is kept until the intensity, the colour's alpha or the size changes.
-void SdlRenderer::darkenPixels(SDL_Surface* surface, float intensity, Color color) {
-  SDL_RenderFlush(renderer_);
-  const int w = surface->w, h = surface->h;
-  if (vignette_.width != w || vignette_.height != h || vignette_.intensity != intensity ||
-      vignette_.alpha != color.a) {
-    vignette_.width = w;
-    vignette_.height = h;
-    vignette_.intensity = intensity;
-    vignette_.alpha = color.a;
-    const VignetteShape shape(intensity);
-    std::uint16_t byRadius[1025];  // darkness (0..256) by radius in 1/1024 of a corner
-    for (int i = 0; i <= 1024; ++i)
-      byRadius[i] =
-          static_cast<std::uint16_t>(std::lround(256.0f * shape.alpha(i / 1024.0f) * color.af()));
-    vignette_.amount.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    vignette_.clearFrom.assign(static_cast<std::size_t>(h), w);
-    vignette_.clearTo.assign(static_cast<std::size_t>(h), w);
-    const float halfW = w * 0.5f, halfH = h * 0.5f;
-    for (int y = 0; y < h; ++y) {
-      const float ny = (y + 0.5f - halfH) / halfH;
-      int first = -1, last = -1;  // the row's clear run
-      for (int x = 0; x < w; ++x) {
-        const float nx = (x + 0.5f - halfW) / halfW;
-        const float r = std::min(1.0f, std::sqrt((nx * nx + ny * ny) * 0.5f));
-        const std::uint16_t a = byRadius[static_cast<int>(r * 1024.0f)];
-        vignette_.amount[static_cast<std::size_t>(y * w + x)] = a;
-        if (a == 0) {
-          if (first < 0) first = x;
-          last = x;
-        }
-      }
-      if (first >= 0) {
-        vignette_.clearFrom[static_cast<std::size_t>(y)] = first;
-        vignette_.clearTo[static_cast<std::size_t>(y)] = last + 1;
-      }
-    }
-  }
-  // Two channels at a time: red and blue 16 bits apart never carry into each other.
-  const std::uint32_t rb = (std::uint32_t{color.r} << 16) | color.b,
-                      g = std::uint32_t{color.g} << 8;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  auto darken = [&](std::uint32_t* px, const std::uint16_t* amount, int count) {
-    for (int x = 0; x < count; ++x) {
-      const std::uint32_t a = amount[x], keep = 256 - a, p = px[x];
-      const std::uint32_t outRb = (((p & 0x00FF00FFu) * keep + rb * a) >> 8) & 0x00FF00FFu;
-      const std::uint32_t outG = (((p & 0x0000FF00u) * keep + g * a) >> 8) & 0x0000FF00u;
-      px[x] = (p & 0xFF000000u) | outRb | outG;
-    }
-  };
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                 y * surface->pitch);
-    const std::uint16_t* amount = &vignette_.amount[static_cast<std::size_t>(y * w)];
-    const int from = vignette_.clearFrom[static_cast<std::size_t>(y)];
-    const int to = vignette_.clearTo[static_cast<std::size_t>(y)];
-    darken(row, amount, from);
-    darken(row + to, amount + to, w - to);
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-}
-
-// On a window, a ring mesh whose vertex alpha follows the fall-off, so that the clear middle
-// costs nothing.
-void SdlRenderer::drawVignetteMesh(float intensity, Color base) {
-  const VignetteShape shape(intensity);
-  constexpr int kAngles = 48;
-  constexpr int kRings = 10;
-  // The rings start a little off the middle: rings collapsed onto one point make zero-area
-  // triangle pairs, which SDL's geometry path mishandles. A fan covers the middle instead.
-  const float first = std::max(0.06f, shape.inner);
-  const float halfW = view_.width * 0.5f, halfH = view_.height * 0.5f;
-  // Radius 1 is a screen corner; the last ring lies beyond the corners.
-  auto radiusOf = [&](int ring) {
-    return ring == kRings ? 1.1f : first + (1.0f - first) * ring / (kRings - 1);
-  };
-  auto colorAt = [&](float r) {
-    Color c = base;
-    c.a =
-        static_cast<std::uint8_t>(std::lround(255.0f * shape.alpha(std::min(r, 1.0f)) * base.af()));
-    return sdlColor(c);
-  };
-  vertices_.clear();
-  indices_.clear();
-  for (int ring = 0; ring <= kRings; ++ring) {
-    const float r = radiusOf(ring);
-    const SDL_Color c = colorAt(r);
-    for (int a = 0; a < kAngles; ++a) {
-      float angle = 2.0f * kPi * a / kAngles;
-      float x = halfW + std::cos(angle) * r * std::sqrt(2.0f) * halfW;
-      float y = halfH + std::sin(angle) * r * std::sqrt(2.0f) * halfH;
-      vertices_.push_back({{x, y}, c, {0, 0}});
-    }
-  }
-  for (int ring = 0; ring < kRings; ++ring) {
-    for (int a = 0; a < kAngles; ++a) {
-      int i0 = ring * kAngles + a, i1 = ring * kAngles + (a + 1) % kAngles;
-      int o0 = i0 + kAngles, o1 = i1 + kAngles;
-      if (vertices_[i0].color.a == 0 && vertices_[o0].color.a == 0) continue;
-      for (int k : {i0, o0, o1, i0, o1, i1}) indices_.push_back(k);
-    }
-  }
-  if (shape.inner < first) {
-    int centre = static_cast<int>(vertices_.size());
-    vertices_.push_back({{halfW, halfH}, colorAt(0.0f), {0, 0}});
-    for (int a = 0; a < kAngles; ++a)
-      for (int k : {centre, a, (a + 1) % kAngles}) indices_.push_back(k);
-  }
-  flushGeometry(nullptr);
 }
 
 // ---- interface hooks ----

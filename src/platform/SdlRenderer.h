@@ -22,6 +22,7 @@
 #include "platform/SdlBakedTextures.h"
 #include "platform/SdlText.h"
 #include "platform/SdlTextureCache.h"
+#include "platform/SdlVignette.h"
 #include "platform/SpriteRenderer.h"
 
 struct SDL_Renderer;
@@ -151,8 +152,6 @@ class SdlRenderer {
                  float tiling, float offset);
   void drawParticles(const ParticleEffect& effect);
   void drawVignette(Scene& scene);
-  void drawVignetteMesh(float intensity, Color color);
-  void darkenPixels(SDL_Surface* surface, float intensity, Color color);
   void drawOverlay(Scene& scene, double frameMs);
   void flushGeometry(SDL_Texture* texture);
 
@@ -170,13 +169,7 @@ class SdlRenderer {
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
-  struct VignetteMap {
-    int width = 0, height = 0;
-    float intensity = -1.0f;
-    std::uint8_t alpha = 0;
-    std::vector<std::uint16_t> amount;    // darkness per pixel, 0..256
-    std::vector<int> clearFrom, clearTo;  // per row: the run of pixels left as they are
-  } vignette_;
+  SdlVignette vignette_;
   std::uint64_t lastDrawTicks_ = 0;
   double frameMs_ = 0.0;  // smoothed time between draws
   double drawMs_ = 0.0;   // smoothed cost of a draw
