@@ -8,6 +8,8 @@
 // a pitch of 2 plays twice as fast and an octave higher, as a resampling mixer does. A pitch
 // change on a playing voice carries on from the same point of the clip in the new copy (a
 // looping voice keeps looping seamlessly). Pitches are limited to 1/8..8; the sign is ignored.
+// One-shots play as they are: the game's sounds are not placed in space, so their position is
+// only recorded.
 
 #include <cstdint>
 #include <map>

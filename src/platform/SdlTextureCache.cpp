@@ -37,14 +37,13 @@ SdlTextureCache::Sprite SdlTextureCache::load(std::string_view name) {
   std::string path = findAssetFile(assetDir_, name, {"", "sprites"}, {"", ".png"});
   if (path.empty()) {
     const char* why = isSafeAssetName(name) ? "no such file under " : "not a plain name inside ";
-    log_.warning("Sprite \"" + shown + "\" is missing (" + why + assetDir_ +
-                 "): drawn as a flat shape");
+    log_.warning("Sprite \"" + shown + "\" is missing (" + why + assetDir_ + ")");
     return s;
   }
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
-    log_.warning("Sprite \"" + shown + "\" cannot be read from " + path + " (" + IMG_GetError() +
-                 "): drawn as a flat shape");
+    log_.warning("Sprite \"" + shown + "\" is missing (" + path +
+                 " cannot be read: " + IMG_GetError() + ")");
     return s;
   }
   s.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

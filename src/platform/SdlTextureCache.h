@@ -36,7 +36,7 @@ class SdlTextureCache {
     explicit operator bool() const { return texture != nullptr; }
   };
   /// The sprite. One that cannot be loaded is reported once in the log and reads as missing
-  /// from then on.
+  /// from then on (a sprite renderer then draws its flat shape).
   Sprite get(std::string_view name);
 
  private:

@@ -86,6 +86,7 @@ bool SdlVideo::openOffscreen(const VideoOptions& options, std::string& error) {
   } else if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
     initFlags_ |= SDL_INIT_EVENTS;
   }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a window opened later picks the display's driver
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                             SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
