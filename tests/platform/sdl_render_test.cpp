@@ -26,6 +26,7 @@
 #include "platform/SdlRenderer.h"
 #include "platform/SdlVideo.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/TrailRenderer.h"
 #include "platform/Vignette.h"
 
 using namespace engine;
@@ -320,6 +321,31 @@ TEST_P(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
   line->color = kYellow;
   image = frame();
   EXPECT_TRUE(near(around(image, {-2.0f, 1.0f}, 3), kYellow));
+  EXPECT_EQ(renderer->stats().lines, 1);
+}
+
+TEST_P(SdlRenderTest, ATrailFollowsItsObjectAndFadesTowardItsTail) {
+  TrailRenderer* trail = nullptr;
+  scene.build([&] {
+    SceneObject& o = scene.createObject("Comet");
+    o.setPosition({-6.0f, 1.0f, 0.0f});
+    trail = &o.addComponent<TrailRenderer>();
+    trail->time = 1.0f;
+    trail->startWidth = trail->endWidth = 1.0f;
+    trail->color = kYellow;
+  });
+  // Half a second from x = -6 to x = 4: the oldest points are half their time old.
+  for (int i = 1; i <= 30; ++i) {
+    trail->object().setPosition({-6.0f + 10.0f * i / 30.0f, 1.0f, 0.0f});
+    scene.advance(1);
+  }
+  Image image = frame();
+  Color head = around(image, {3.5f, 1.0f}, 2), tail = around(image, {-5.0f, 1.0f}, 2);
+  EXPECT_TRUE(near(head, kYellow, 40)) << show(head);
+  EXPECT_LT(distance(head, kYellow), distance(tail, kYellow)) << "fainter toward the tail";
+  EXPECT_LT(distance(tail, kYellow), distance(around(image, {-5.0f, 3.0f}, 2), kYellow))
+      << "but still drawn";
+  EXPECT_FALSE(near(around(image, {0.0f, 2.5f}, 2), kYellow, 80)) << "nothing off its path";
   EXPECT_EQ(renderer->stats().lines, 1);
 }
 
