@@ -374,7 +374,8 @@ class GameRun {
     result_.restores = static_cast<int>(report_.restores().size());
     result_.failedLoads = report_.failedLoads();
     for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
-    if (opt_.replay) checkExpectation(opt_.replay->expect);
+    // A replay cut short by --frames does not reach its end, so its expectations do not apply.
+    if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
     result_.stateHash = stateHash();
     if (!opt_.recordPath.empty()) saveRecording();
     if (!opt_.reportPath.empty()) writeReport();

@@ -1,0 +1,89 @@
+#pragma once
+
+// Runs the liana binary from the tests of tests/app: a command line, its exit status, what it
+// printed, and the JSON report of a run.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app_test {
+
+inline const std::string kLiana = LIANA_BINARY_DIR "/liana";
+inline const std::string kSource = LIANA_SOURCE_DIR;
+
+/// A folder of its own for one test, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "liana-app-" + std::to_string(getpid()) + "-" + info->test_suite_name() +
+                       "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline std::string quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct LianaRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs liana with `args` from the source folder, its data folder inside `dir`.
+inline LianaRun runLiana(const std::vector<std::string>& args, const TempDir& dir) {
+  std::string cmd =
+      "cd " + quoted(kSource) + " && XDG_DATA_HOME=" + quoted(dir / "data") + " " + quoted(kLiana);
+  for (const auto& a : args) cmd += " " + quoted(a);
+  cmd += " >" + quoted(dir / "stdout") + " 2>" + quoted(dir / "stderr") + " </dev/null";
+  int raw = std::system(cmd.c_str());
+  LianaRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readFile(dir / "stdout");
+  r.err = readFile(dir / "stderr");
+  return r;
+}
+
+inline nlohmann::json readReport(const std::string& path) {
+  std::string text = readFile(path);
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << path << " is not JSON:\n" << text.substr(0, 400);
+  return j;
+}
+
+}  // namespace app_test

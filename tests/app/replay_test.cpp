@@ -1,0 +1,99 @@
+// The bundled replays, played headless by the liana binary, end as they should, and a replay
+// played twice (or recorded and played back) is the same run.
+
+#include <string>
+
+#include "app/app_run.h"
+
+namespace app_test {
+namespace {
+
+struct Bundled {
+  const char* file;
+  const char* endScene;
+  const char* completedKey;
+  int deaths;
+  int restores;
+};
+
+class BundledReplay : public ::testing::TestWithParam<Bundled> {};
+
+TEST_P(BundledReplay, EndsAsItShould) {
+  const Bundled& b = GetParam();
+  TempDir dir;
+  LianaRun r = runLiana({"--headless", "--replay", b.file, "--report", dir / "report.json"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err.substr(0, 2000);
+  auto report = readReport(dir / "report.json");
+  EXPECT_EQ(report["endScene"], b.endScene);
+  EXPECT_EQ(report["prefs"][b.completedKey], 1);
+  ASSERT_EQ(report["deaths"].size(), static_cast<std::size_t>(b.deaths));
+  EXPECT_EQ(report["checkpointRestores"].size(), static_cast<std::size_t>(b.restores));
+  // Every death comes before the completion, and every restore after a death.
+  ASSERT_EQ(report["completions"].size(), 1u);
+  const auto& done = report["completions"][0];
+  EXPECT_EQ(done["key"], b.completedKey);
+  for (const auto& d : report["deaths"]) EXPECT_LT(d["frame"], done["frame"]);
+  for (std::size_t i = 0; i < report["checkpointRestores"].size(); ++i)
+    EXPECT_GT(report["checkpointRestores"][i]["frame"], report["deaths"][i]["frame"]);
+  EXPECT_NE(r.out.find("as asked"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replays, BundledReplay,
+    ::testing::Values(Bundled{"replays/scene_1.json", "Scene_2", "Prefs_scene_1_Completed", 1, 1},
+                      Bundled{"replays/scene_2.json", "Scene_2", "Prefs_scene_2_Completed", 0, 0}),
+    [](const auto& info) {
+      std::string n = info.param.file;
+      return n.substr(n.rfind('/') + 1, n.rfind('.') - n.rfind('/') - 1);
+    });
+
+TEST(Replay, TheSameReplayTwiceIsTheSameRun) {
+  TempDir dir;
+  LianaRun a =
+      runLiana({"--headless", "--replay", "replays/scene_1.json", "--report", dir / "a.json"}, dir);
+  LianaRun b =
+      runLiana({"--headless", "--replay", "replays/scene_1.json", "--report", dir / "b.json"}, dir);
+  ASSERT_EQ(a.status, 0) << a.err.substr(0, 2000);
+  ASSERT_EQ(b.status, 0) << b.err.substr(0, 2000);
+  auto ra = readReport(dir / "a.json"), rb = readReport(dir / "b.json");
+  EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
+  EXPECT_EQ(ra["character"], rb["character"]);
+  EXPECT_EQ(ra["deaths"], rb["deaths"]);
+  EXPECT_EQ(ra["prefs"], rb["prefs"]);
+}
+
+TEST(Replay, ARecordingPlaysBackAsTheRunItRecorded) {
+  TempDir dir;
+  // Record a replayed run part of the way (through the death and the restore) ...
+  LianaRun rec = runLiana({"--headless", "--replay", "replays/scene_1.json", "--frames", "1500",
+                           "--record", dir / "rec.json", "--report", dir / "a.json"},
+                          dir);
+  ASSERT_EQ(rec.status, 0) << rec.err.substr(0, 2000);
+  // ... then play the recording: it starts where the original did and ends in the same state.
+  LianaRun play =
+      runLiana({"--headless", "--replay", dir / "rec.json", "--report", dir / "b.json"}, dir);
+  ASSERT_EQ(play.status, 0) << play.err.substr(0, 2000);
+  auto ra = readReport(dir / "a.json"), rb = readReport(dir / "b.json");
+  EXPECT_EQ(rb["frames"], 1500);
+  EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
+  EXPECT_EQ(rb["deaths"].size(), 1u);
+  auto recorded = readReport(dir / "rec.json");
+  EXPECT_EQ(recorded["scene"], "Scene_1");
+  EXPECT_EQ(recorded["seed"], 1);
+}
+
+TEST(Replay, AnExpectationNotMetFailsTheRun) {
+  TempDir dir;
+  std::string text = readFile(kSource + "/replays/scene_2.json");
+  auto pos = text.find("\"deaths\": 0");
+  ASSERT_NE(pos, std::string::npos);
+  text.replace(pos, 11, "\"deaths\": 2");
+  writeFile(dir / "wrong.json", text);
+  LianaRun r = runLiana({"--headless", "--replay", dir / "wrong.json"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("the character died 0 time(s), the replay expects 2"), std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace app_test

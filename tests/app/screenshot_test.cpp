@@ -1,0 +1,87 @@
+// A headless picture of scene 1's first frame shows the sky, the character and the ground where
+// they stand: the camera is centred on the character, 72 pixels a world unit at 1280x720. A play
+// scene opens with a fade from black (its first 80 frames), so the first frame that shows the
+// scene is frame 90; the character has not moved by then.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app_run.h"
+
+namespace app_test {
+namespace {
+
+struct Rgb {
+  double r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) : surface_(IMG_Load(path.c_str()), SDL_FreeSurface) {
+    if (surface_)
+      surface_.reset(SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  }
+  bool ok() const { return surface_ != nullptr; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+  /// The mean colour of a box given by its centre, with y counted from the bottom.
+  Rgb average(int cx, int cyFromBottom, int half) const {
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int y = cyFromBottom - half; y <= cyFromBottom + half; ++y)
+      for (int x = cx - half; x <= cx + half; ++x) {
+        const auto* row =
+            static_cast<const Uint8*>(surface_->pixels) + (surface_->h - 1 - y) * surface_->pitch;
+        const Uint8* p = row + x * 4;
+        sum.r += p[0];
+        sum.g += p[1];
+        sum.b += p[2];
+        ++n;
+      }
+    return {sum.r / n, sum.g / n, sum.b / n};
+  }
+
+ private:
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface_;
+};
+
+TEST(Screenshot, SceneOneFirstFrameShowsTheSkyTheCharacterAndTheGround) {
+  TempDir dir;
+  const std::string file = dir / "first.png";
+  LianaRun r =
+      runLiana({"--headless", "--scene", "Scene_1", "--frames", "90", "--screenshot", file}, dir);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  Picture pic(file);
+  ASSERT_TRUE(pic.ok()) << IMG_GetError();
+  ASSERT_EQ(pic.width(), 1280);
+  ASSERT_EQ(pic.height(), 720);
+
+  // The camera looks at (-4, 3); the character stands at (-4, 0.91) on ground whose top is 0.
+  const int centreX = 640;
+  const int characterY = 360 + static_cast<int>((0.91 - 3.0) * 72);  // 209
+  const int groundY = 360 + static_cast<int>((-1.0 - 3.0) * 72);     // 72: a unit under the top
+  const int skyY = 600;
+
+  Rgb character = pic.average(centreX, characterY, 8);
+  Rgb ground = pic.average(centreX + 200, groundY, 10);
+  Rgb sky = pic.average(centreX + 200, skyY, 10);
+  // The character is yellow: strong red and green, little blue.
+  EXPECT_GT(character.r, 180);
+  EXPECT_GT(character.g, 150);
+  EXPECT_LT(character.b, 120);
+  // The ground is brown: red over green over blue, and dark.
+  EXPECT_GT(ground.r, ground.g);
+  EXPECT_GT(ground.g, ground.b);
+  EXPECT_LT(ground.r + ground.g + ground.b, 400);
+  // The sky is blue.
+  EXPECT_GT(sky.b, sky.r + 40);
+  // Beside the character, at its height, is sky or hill, not the character.
+  Rgb beside = pic.average(centreX + 120, characterY + 200, 8);
+  EXPECT_GT(beside.b, 120);
+}
+
+}  // namespace
+}  // namespace app_test
