@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/Log.h"
+#include "platform/SdlAssets.h"
 
 namespace engine {
 
@@ -65,6 +66,9 @@ double HeadlessAudio::clipLength(const std::string& clip) {
   std::string why = "no sound file under " + assetDir_;
   if (clip.empty()) {
     why = "no clip named";
+  } else if (!isSafeAssetName(clip)) {
+    // Names come from scene files: one that climbs out of the asset folder is never opened.
+    why = "not a plain name inside " + assetDir_;
   } else {
     const fs::path dir(assetDir_);
     for (const fs::path& candidate :

@@ -201,4 +201,16 @@ TEST(HeadlessAudio, WavLengthComesFromTheHeader) {
   fs::remove_all(dir);
 }
 
+TEST(HeadlessAudio, AClipNameLeavingTheAssetFolderIsMissing) {
+  fs::path root = fs::path(::testing::TempDir()) / ("wavroot_" + std::to_string(::getpid()));
+  fs::create_directories(root / "assets");
+  writeWav(root / "outside.wav", 1.25);
+  Log log;
+  auto audio = makeHeadlessAudio(log, (root / "assets").string(), 0.75);
+  EXPECT_EQ(audio->play({"../outside"}, 1.0f, 1.0f, false), Audio::kNoVoice);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("not a plain name"), std::string::npos);
+  fs::remove_all(root);
+}
+
 }  // namespace
