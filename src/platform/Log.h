@@ -11,7 +11,7 @@ namespace engine {
 /// ("<color=red><b>SCENE FAILED</b></color>"). Every line is kept in memory for tests and reports;
 /// sinks (a file, the terminal) receive each line as it is written.
 class Log {
-public:
+ public:
   enum class Level { Info, Warning, Error };
   struct Line {
     Level level;
@@ -19,7 +19,7 @@ public:
   };
 
   class Sink {
-  public:
+   public:
     virtual ~Sink() = default;
     virtual void write(Level level, std::string_view text) = 0;
   };
@@ -36,7 +36,7 @@ public:
 
   void addSink(std::unique_ptr<Sink> sink) { sinks_.push_back(std::move(sink)); }
 
-private:
+ private:
   std::vector<Line> lines_;
   std::vector<std::unique_ptr<Sink>> sinks_;
 };

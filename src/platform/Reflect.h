@@ -210,8 +210,7 @@ class TypeBuilder {
 
   /// A field declared on T or on one of its base classes.
   template <class V, class B>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& field(std::string_view name, V B::*member) {
+  requires std::is_base_of_v<B, T> TypeBuilder& field(std::string_view name, V B::*member) {
     FieldInfo f;
     f.name = std::string(name);
     f.type = &valueTypeOf<V>();

@@ -24,11 +24,17 @@ struct WaitUntil {
 /// frame at which the scaled time elapsed since the wait began reaches `seconds` (a tolerance
 /// of 1e-5 s absorbs float rounding, so 0.3 s at 60 frames a second is exactly 18 frames). Never
 /// resumes in the same frame's pass that suspended it. Stops counting while the time scale is 0.
-inline WaitSeconds wait(float seconds) { return {seconds}; }
+inline WaitSeconds wait(float seconds) {
+  return {seconds};
+}
 /// Waits until the resume pass of the next frame.
-inline NextFrame nextFrame() { return {}; }
+inline NextFrame nextFrame() {
+  return {};
+}
 /// Continues at once if the predicate holds, otherwise tests it in every following resume pass.
-inline WaitUntil until(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline WaitUntil until(std::function<bool()> predicate) {
+  return {std::move(predicate)};
+}
 
 /// A timed sequence: a C++20 coroutine started by a component with `startSequence`. It runs
 /// synchronously up to its first wait, then resumes in step 4 of the frame, in start order.
@@ -36,7 +42,7 @@ inline WaitUntil until(std::function<bool()> predicate) { return {std::move(pred
 /// while its component is disabled. An exception escaping it is logged with the component's type
 /// and object name, and the sequence ends.
 class Sequence {
-public:
+ public:
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -86,7 +92,7 @@ public:
     return h;
   }
 
-private:
+ private:
   explicit Sequence(Handle h) : handle_(h) {}
   void destroy() {
     if (handle_) handle_.destroy();
@@ -97,14 +103,14 @@ private:
 
 /// A handle to a started sequence; reads as not running once it has ended for any reason.
 class SequenceHandle {
-public:
+ public:
   SequenceHandle() = default;
   explicit SequenceHandle(std::weak_ptr<SequenceSlot> slot) : slot_(std::move(slot)) {}
   bool running() const;
   /// Ends the sequence where it waits; it does not resume again.
   void stop();
 
-private:
+ private:
   std::weak_ptr<SequenceSlot> slot_;
 };
 

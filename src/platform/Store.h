@@ -11,7 +11,7 @@ class Log;
 
 /// The persistent key-value store of 32-bit integers (the stored settings).
 class Store {
-public:
+ public:
   virtual ~Store() = default;
   /// The value under `key`, or `fallback` when the key was never written (or was deleted).
   virtual int getInt(std::string_view key, int fallback = 0) const = 0;
