@@ -221,7 +221,7 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
   }
   std::sort(files.begin(), files.end());
   struct Row {
-    std::string replay, scene, outcome;
+    std::string replay, start, scene, outcome;
     int deaths;
     double time;
   };
@@ -232,7 +232,7 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     std::string error;
     if (!readReplay(file.string(), replay, error)) {
       err << "liana: the replay cannot be read: " << error << "\n";
-      rows.push_back({file.stem().string(), "-", "unreadable", 0, 0.0});
+      rows.push_back({file.stem().string(), "-", "-", "unreadable", 0, 0.0});
       status = 1;
       continue;
     }
@@ -257,7 +257,7 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     std::string outcome = r.status == 0 ? "completed as expected" : "NOT as expected";
     for (const auto& reason : r.reasons)
       err << "  " << file.filename().string() << ": " << reason << "\n";
-    rows.push_back({file.stem().string(), r.endScene, outcome, r.deaths, r.gameTime});
+    rows.push_back({file.stem().string(), replay.scene, r.endScene, outcome, r.deaths, r.gameTime});
     if (r.status != 0) status = 1;
   }
   out << "\n"
@@ -265,9 +265,9 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
       << "outcome" << std::setw(8) << "deaths"
       << "game time\n";
   for (const auto& row : rows)
-    out << std::left << std::setw(20) << row.replay << std::setw(14) << row.scene << std::setw(24)
-        << row.outcome << std::setw(8) << row.deaths << std::fixed << std::setprecision(1)
-        << row.time << " s\n"
+    out << std::left << std::setw(14) << row.replay << std::setw(12) << row.start << std::setw(12)
+        << row.scene << std::setw(24) << row.outcome << std::setw(8) << row.deaths << std::fixed
+        << std::setprecision(1) << row.time << " s\n"
         << std::defaultfloat;
   out << "pictures and reports in " << outDir << "/\n";
   return status;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "app/InterfacePainter.h"
 #include "app/RunReport.h"
@@ -41,6 +42,7 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr std::int64_t kDefaultHeadlessFrames = 120;
 /// The longest frame the windowed loop lets the game see (a stall, a debugger stop).
 constexpr float kMaxWindowFrame = 0.25f;
+constexpr double kMinFrameSeconds = 1.0 / 240.0;
 constexpr const char* kPauseCall = "CanvasPauseManager.ButtonPause";
 
 /// The SDL source of a window, which also turns a pause request (focus lost, minimised) into a
@@ -190,6 +192,11 @@ class GameRun {
   }
 
   bool openWindow() {
+    if (!engine::SdlVideo::displayAvailable()) {
+      err_ << "liana: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set);"
+              " run with --headless, or ./play for the headless demo\n";
+      return false;
+    }
     engine::VideoOptions v;
     v.width = opt_.width;
     v.height = opt_.height;
@@ -289,8 +296,18 @@ class GameRun {
       bool lastFrame = opt_.frames && count == *opt_.frames;
       afterFrame(lastFrame || window_->sdl().quitRequested());
       video_->present();
+      capFrameRate(now);
       if (opt_.replay && scene_->time().frameCount >= opt_.replay->frames && !opt_.frames) break;
     }
+  }
+
+  /// Where the display does not pace presents (no vsync), frames are held to kMinFrameSeconds so
+  /// the loop does not spin a core at thousands of frames a second.
+  static void capFrameRate(Clock::time_point frameStart) {
+    auto spent = Clock::now() - frameStart;
+    auto least = std::chrono::duration<double>(kMinFrameSeconds);
+    if (spent < least)
+      std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(least - spent));
   }
 
   void syncScreenSize() {

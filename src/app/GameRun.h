@@ -62,7 +62,7 @@ struct RunResult {
   std::string outcome() const;
 };
 
-inline constexpr int kSceneShotDelay = 90;
+inline constexpr int kSceneShotDelay = 300;
 
 /// Runs the game. Messages that stop the run go to `err`.
 RunResult runGame(const RunOptions& options, std::ostream& err);

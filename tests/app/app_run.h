@@ -65,10 +65,11 @@ struct LianaRun {
   std::string err;
 };
 
-/// Runs liana with `args` from the source folder, its data folder inside `dir`.
-inline LianaRun runLiana(const std::vector<std::string>& args, const TempDir& dir) {
+/// Runs liana with `args` from the source folder (or `cwd`), its data folder inside `dir`.
+inline LianaRun runLiana(const std::vector<std::string>& args, const TempDir& dir,
+                         const std::string& cwd = kSource) {
   std::string cmd =
-      "cd " + quoted(kSource) + " && XDG_DATA_HOME=" + quoted(dir / "data") + " " + quoted(kLiana);
+      "cd " + quoted(cwd) + " && XDG_DATA_HOME=" + quoted(dir / "data") + " " + quoted(kLiana);
   for (const auto& a : args) cmd += " " + quoted(a);
   cmd += " >" + quoted(dir / "stdout") + " 2>" + quoted(dir / "stderr") + " </dev/null";
   int raw = std::system(cmd.c_str());
