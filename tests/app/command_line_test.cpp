@@ -1,6 +1,7 @@
 // What the liana binary says and does with a bad argument, a replay file it cannot read, and a
 // start scene that does not exist; and the headless run's report and progress lines.
 
+#include <filesystem>
 #include <string>
 
 #include "app/app_run.h"
@@ -111,6 +112,23 @@ TEST(CommandLine, AStartSceneThatDoesNotExistFailsTheRun) {
   LianaRun r = runLiana({"--headless", "--scene", "Scene_99", "--frames", "5"}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot start in scene 'Scene_99'"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ScenesFromAnotherFolderComeFirst) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "scenes");
+  // A scene of the game's own name, overridden, and the game's templates still found.
+  writeFile(dir / "scenes/Scene_Start.json",
+            R"({"objects": [{"name": "Designer", "components": {}},
+                            {"id": "camera", "template": "MainCamera"}]})");
+  LianaRun r = runLiana(
+      {"--headless", "--scenes", dir / "scenes", "--frames", "10", "--report", dir / "report.json"},
+      dir);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  auto report = readReport(dir / "report.json");
+  EXPECT_EQ(report["endScene"], "Scene_Start");
+  // The game's own start-up scene would have stored that the game was started.
+  EXPECT_TRUE(report["prefs"].empty()) << report["prefs"].dump();
 }
 
 TEST(CommandLine, AHeadlessRunReportsItsLoadsSettingsAndLogAndAProgressLineASecond) {
