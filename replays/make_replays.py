@@ -46,6 +46,12 @@ class Script:
         self._touch(frame + 2, JUMP, "ended")
         return self
 
+    def tap(self, frame, position, finger=2):
+        """A finger down and up again at `position` (a button)."""
+        self._touch(frame, finger, "began", position)
+        self._touch(frame + 2, finger, "ended")
+        return self
+
     def events(self):
         return [{"frame": f, "touches": self.frames[f]} for f in sorted(self.frames)]
 
@@ -89,7 +95,23 @@ def scene_2():
     return s
 
 
+def menus():
+    """From the main menu to the scene selection, back, to it again, and into scene 1."""
+    s = Script()
+    s.tap(60, (640.0, 230.0))      # "Scenes" on the main menu
+    s.tap(180, (90.0, 95.0))       # "Back" on the scene selection
+    s.tap(300, (640.0, 230.0))     # "Scenes" again
+    s.tap(420, (200.0, 480.0))     # the button of scene 1
+    return s
+
+
 if __name__ == "__main__":
+    write("first_run.json", "The first start: the start-up scene, the intro, scene 1 and its hint",
+          "Scene_Start", 2160, Script(),
+          {"scene": "Scene_1", "store": {"Prefs_firstGame": 1}, "deaths": 0})
+    write("menus.json", "The main menu, the scene selection and back, then scene 1",
+          "Scene_Main", 600, menus(),
+          {"scene": "Scene_1", "deaths": 0}, prefs={"Prefs_firstGame": 1})
     write("scene_1.json", "Scene 1: runs, dies once, comes back at a checkpoint, completes it",
           "Scene_1", 2760, scene_1(),
           {"scene": "Scene_2", "store": {"Prefs_scene_1_Completed": 1}, "deaths": 1})

@@ -15,6 +15,10 @@ struct BadArgs {
   const char* message;
 };
 
+void PrintTo(const BadArgs& b, std::ostream* os) {
+  *os << b.name;
+}
+
 class BadArgument : public ::testing::TestWithParam<BadArgs> {};
 
 TEST_P(BadArgument, PrintsTheReasonAndTheUsageAndExits2) {
@@ -51,6 +55,10 @@ struct BrokenReplay {
   const char* text;
   const char* message;
 };
+
+void PrintTo(const BrokenReplay& b, std::ostream* os) {
+  *os << b.name;
+}
 
 class UnreadableReplay : public ::testing::TestWithParam<BrokenReplay> {};
 

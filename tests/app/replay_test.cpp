@@ -1,7 +1,9 @@
 // The bundled replays, played headless by the liana binary, end as they should, and a replay
 // played twice (or recorded and played back) is the same run.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_run.h"
 
@@ -15,6 +17,10 @@ struct Bundled {
   int deaths;
   int restores;
 };
+
+void PrintTo(const Bundled& b, std::ostream* os) {
+  *os << b.file;
+}
 
 class BundledReplay : public ::testing::TestWithParam<Bundled> {};
 
@@ -46,6 +52,45 @@ INSTANTIATE_TEST_SUITE_P(
       std::string n = info.param.file;
       return n.substr(n.rfind('/') + 1, n.rfind('.') - n.rfind('/') - 1);
     });
+
+TEST(Replay, EveryBundledReplayEndsAsItExpects) {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(kSource + "/replays"))
+    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  ASSERT_GE(files.size(), 4u);
+  for (const auto& file : files) {
+    TempDir dir;
+    LianaRun r = runLiana({"--headless", "--replay", file}, dir);
+    EXPECT_EQ(r.status, 0) << file << ":\n" << r.out;
+  }
+}
+
+TEST(Replay, TheMenusLeadIntoSceneOne) {
+  TempDir dir;
+  LianaRun r =
+      runLiana({"--headless", "--replay", "replays/menus.json", "--report", dir / "r.json"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto report = readReport(dir / "r.json");
+  std::vector<std::string> loads;
+  for (const auto& l : report["loads"]) loads.push_back(l["scene"]);
+  EXPECT_EQ(loads, (std::vector<std::string>{"Scene_Main", "Scene_Menu", "Scene_Main", "Scene_Menu",
+                                             "Scene_1"}));
+}
+
+TEST(Replay, TheFirstStartGoesThroughTheIntroIntoSceneOne) {
+  TempDir dir;
+  LianaRun r = runLiana(
+      {"--headless", "--replay", "replays/first_run.json", "--report", dir / "r.json"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto report = readReport(dir / "r.json");
+  ASSERT_EQ(report["loads"].size(), 3u);
+  EXPECT_EQ(report["loads"][1]["scene"], "Scene_0");
+  EXPECT_EQ(report["loads"][2]["scene"], "Scene_1");
+  // The intro lasts 28 seconds of game time.
+  double intro =
+      report["loads"][2]["time"].get<double>() - report["loads"][1]["time"].get<double>();
+  EXPECT_NEAR(intro, 28.0, 0.1);
+}
 
 TEST(Replay, TheSameReplayTwiceIsTheSameRun) {
   TempDir dir;
