@@ -353,10 +353,22 @@ std::string replayText(const ReplayData& data) {
 }
 
 bool writeReplay(const std::string& path, const ReplayData& data, std::string& error) {
+  const std::string text = replayText(data);
+  // Data files past these limits are refused when read, so a longer recording could never be
+  // played back: say so rather than write a file the game would reject.
+  if (data.events.size() > engine::kMaxJsonContainerSize ||
+      text.size() > engine::kMaxDataFileBytes) {
+    error = path + ": the recording is too long to be played back (" +
+            std::to_string(data.events.size()) + " frames with input, " +
+            std::to_string(text.size() / 1024) + " KiB; replays hold at most " +
+            std::to_string(engine::kMaxJsonContainerSize) + " frames with input and " +
+            std::to_string(engine::kMaxDataFileBytes >> 20) + " MiB)";
+    return false;
+  }
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << replayText(data);
+    out << text;
     out.flush();
     if (!out) {
       error = path + ": cannot be written";
