@@ -293,11 +293,14 @@ class GameRun {
       scene_->frame(dt);
       ++count;
       if (input().keyDown(Key::F1)) renderer_->toggleDebugOverlay();
-      bool lastFrame = opt_.frames && count == *opt_.frames;
+      // Without --frames a replay ends the run at its last frame.
+      bool replayOver =
+          opt_.replay && !opt_.frames && scene_->time().frameCount >= opt_.replay->frames;
+      bool lastFrame = (opt_.frames && count == *opt_.frames) || replayOver;
       afterFrame(lastFrame || window_->sdl().quitRequested());
       video_->present();
+      if (replayOver) break;
       capFrameRate(now);
-      if (opt_.replay && scene_->time().frameCount >= opt_.replay->frames && !opt_.frames) break;
     }
   }
 

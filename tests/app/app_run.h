@@ -66,10 +66,11 @@ struct LianaRun {
 };
 
 /// Runs liana with `args` from the source folder (or `cwd`), its data folder inside `dir`.
+/// `env` adds environment settings ("NAME=value ...", already quoted).
 inline LianaRun runLiana(const std::vector<std::string>& args, const TempDir& dir,
-                         const std::string& cwd = kSource) {
-  std::string cmd =
-      "cd " + quoted(cwd) + " && XDG_DATA_HOME=" + quoted(dir / "data") + " " + quoted(kLiana);
+                         const std::string& cwd = kSource, const std::string& env = "") {
+  std::string cmd = "cd " + quoted(cwd) + " && XDG_DATA_HOME=" + quoted(dir / "data") + " " + env +
+                    " " + quoted(kLiana);
   for (const auto& a : args) cmd += " " + quoted(a);
   cmd += " >" + quoted(dir / "stdout") + " 2>" + quoted(dir / "stderr") + " </dev/null";
   int raw = std::system(cmd.c_str());
