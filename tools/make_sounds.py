@@ -175,6 +175,13 @@ def clips():
     c["intro_music"] = melody_loop(["C5", "", "", "", "G4", "", "", "", "A4", "", "", "", "E4", "", "", "",
                                     "F4", "", "", "", "C5", "", "", "", "D5", "", "", "", "G4", "", "", ""],
                                    beat * 1.5, ["C3", "A2", "F2", "G2", "F2", "C3", "D3", "G2"], rng, 12.0)
+    # Its own generator, so adding it left the other clips' bytes as they were.
+    splash_rng = random.Random(20261223)
+    burst = noise(0.7, splash_rng, 0.55)
+    thump = [math.sin(2 * math.pi * (140 - 90 * i / RATE) * i / RATE) * math.exp(-9 * i / RATE)
+             for i in range(len(burst))]
+    c["water_splash"] = normalize([0.8 * b * math.exp(-6 * i / RATE) + 0.5 * t
+                                   for i, (b, t) in enumerate(zip(burst, thump))], 0.8)
     return c
 
 

@@ -261,8 +261,8 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     if (r.status != 0) status = 1;
   }
   out << "\n"
-      << std::left << std::setw(20) << "replay" << std::setw(14) << "end scene" << std::setw(24)
-      << "outcome" << std::setw(8) << "deaths"
+      << std::left << std::setw(14) << "replay" << std::setw(12) << "start" << std::setw(12)
+      << "end scene" << std::setw(24) << "outcome" << std::setw(8) << "deaths"
       << "game time\n";
   for (const auto& row : rows)
     out << std::left << std::setw(14) << row.replay << std::setw(12) << row.start << std::setw(12)
