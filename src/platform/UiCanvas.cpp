@@ -110,7 +110,10 @@ void UiCanvas::fingerCanceled(int fingerId) {
 }
 
 void UiCanvas::describe(TypeBuilder<UiCanvas>& t) {
-  t.field("sortOrder", &UiCanvas::sortOrder).field("camera", &UiCanvas::camera);
+  t.field("sortOrder", &UiCanvas::sortOrder)
+      .field("camera", &UiCanvas::camera)
+      .op("Show", &UiCanvas::Show)
+      .op("Hide", &UiCanvas::Hide);
 }
 
 LIANA_COMPONENT(UiCanvas)

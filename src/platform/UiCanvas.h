@@ -39,6 +39,11 @@ class UiCanvas : public Component {
   /// Enabled, on an active object, its camera (if any) on, and not inside a canvas that is off.
   bool isOn() const;
 
+  /// Switch the canvas on and off; operations so that animation events and buttons can show and
+  /// hide a piece of the interface (a hint shown only while its animation plays).
+  void Show() { setEnabled(true); }
+  void Hide() { setEnabled(false); }
+
   void onCreate() override;
   void onDisable() override;
   void onFrame() override;

@@ -312,6 +312,24 @@ TEST(UiCanvas, ItsInterfaceCameraSwitchedOffHidesIt) {
   EXPECT_EQ(run.probe().count, 1);
 }
 
+TEST(UiCanvas, ShowAndHideAreCallableFromDataLikeButtonsAndAnimationEvents) {
+  UiRun run;
+  const Vec2 play = run.centreOf("Canvas/Play");
+  auto call = [&](const char* text) {
+    OpCall c;
+    std::string error;
+    ASSERT_TRUE(parseOpCall(text, c, error)) << error;
+    ASSERT_NE(resolveOpCall(c, TypeRegistry::instance(), error), nullptr) << error;
+    ASSERT_TRUE(invokeOpCall(c, run.object("Canvas"), error)) << error;
+  };
+  call("UiCanvas.Hide()");
+  EXPECT_FALSE(run.overUI(play));
+  EXPECT_EQ(run.probe().count, 0);
+  call("UiCanvas.Show()");
+  EXPECT_TRUE(run.overUI(play));
+  EXPECT_EQ(run.probe().count, 1);
+}
+
 TEST(UiRect, AnchorsPlaceElementsRelativeToTheirParentAndTheScreen) {
   UiRun run;
   auto rectOf = [&](const char* path) { return uiScreenRect(run.object(path)); };
