@@ -129,6 +129,7 @@ void Physics::Impl::addCollider(Collider& c) {
   c.state_->index = static_cast<int>(colliders.size());
   colliders.push_back(&c);
   colliderSync.emplace_back();
+  watchObject(c.object());
   attach(c);
 }
 
@@ -141,6 +142,7 @@ void Physics::Impl::removeCollider(Collider& c) {
   last->state_->index = static_cast<int>(i);
   colliders.pop_back();
   colliderSync.pop_back();
+  unwatchObject(c.object());
   c.state_.reset();
 }
 
@@ -325,6 +327,11 @@ void Physics::Impl::rememberSync(Collider& c) {
   e.friction = s.friction;
   e.bounciness = s.bounciness;
   e.offset = s.offset;
+  c.syncMark_ = o.transformMark();
+  c.syncTrigger_ = s.trigger;
+  c.syncFriction_ = s.friction;
+  c.syncBounciness_ = s.bounciness;
+  c.syncOffset_ = s.offset;
   e.selfPose = s.ownsBody || s.fullLevels > 0;
   e.parentPose = s.ownsBody || s.fullLevels > 1;
   if (e.parent != nullptr) e.up.capture(*e.parent);

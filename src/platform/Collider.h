@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -62,6 +63,16 @@ class Collider : public Component {
   /// Centre of the shape in the object's local coordinates.
   Vec2 offset;
 
+ private:
+  // The fields above as the world last took them, and the object's transform mark: what the
+  // step compares for every collider, kept in the same memory as the fields themselves.
+  const std::uint8_t* syncMark_ = nullptr;
+  float syncFriction_ = 0.0f;
+  float syncBounciness_ = 0.0f;
+  Vec2 syncOffset_;
+  bool syncTrigger_ = false;
+
+ public:
   /// Whether the collider (enabled, on an active object) contains the world point.
   bool overlapPoint(Vec2 worldPoint) const;
   /// The world bounding box of the shape; an empty box at the object when switched off.

@@ -112,6 +112,7 @@ Physics::Impl::Impl(Scene& s) : scene(s), world(toB2(s.settings().gravity)) {
   ground = world.CreateBody(&def);
   // A layer change reaches the object's colliders at once (contacts refiltered).
   scene.onObjectLayerChanged = [this](SceneObject& o) {
+    if (o.transformMark() != nullptr) *o.transformMark() = 1;  // the sync takes the new layer too
     for (const auto& c : o.components()) {
       auto* collider = dynamic_cast<Collider*>(c.get());
       if (collider != nullptr && collider->state_ && collider->state_->layer != o.layer()) {
@@ -127,11 +128,36 @@ Physics::Impl::~Impl() {
   // world must find it gone and keep their hands off Box2D.
   alive->alive = false;
   scene.onObjectLayerChanged = nullptr;
+  for (const auto& [object, w] : watched) {
+    if (object->transformMark() == w.mark) object->setTransformMark(nullptr);
+  }
   for (Collider* c : colliders) c->state_.reset();
   for (RigidBody* rb : bodies) rb->state_.reset();
   for (Joint* j : joints) j->state_.reset();
   world.SetContactListener(nullptr);
   world.SetDestructionListener(nullptr);
+}
+
+void Physics::Impl::watchObject(SceneObject& o) {
+  WatchedObject& w = watched[&o];
+  if (w.users++ == 0) {
+    if (freeMarks.empty()) {
+      w.mark = &marks.emplace_back();
+    } else {
+      w.mark = freeMarks.back();
+      freeMarks.pop_back();
+    }
+    o.setTransformMark(w.mark);
+  }
+  *w.mark = 1;  // the first sync looks at everything
+}
+
+void Physics::Impl::unwatchObject(SceneObject& o) {
+  const auto it = watched.find(&o);
+  if (it == watched.end() || --it->second.users > 0) return;
+  if (o.transformMark() == it->second.mark) o.setTransformMark(nullptr);
+  freeMarks.push_back(it->second.mark);
+  watched.erase(it);
 }
 
 // ---- Impl: the step ----
@@ -149,14 +175,22 @@ void Physics::Impl::step(float dt) {
 void Physics::Impl::syncBeforeStep() {
   // Indexed loops: a sync may make Box2D end contacts, which only queues events, but never adds
   // to or removes from these lists.
+  // The compares are cheap; waiting for the objects' memory is not. Each loop asks for the
+  // memory of the entries a few places ahead while it compares the current one.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (i + kAhead < bodies.size()) prefetchBody(*bodies[i + kAhead]);
     if (!bodyUnchanged(*bodies[i], bodySync[i])) syncBody(*bodies[i]);
   }
   for (std::size_t i = 0; i < colliders.size(); ++i) {
+    if (i + kAhead < colliders.size()) prefetchCollider(*colliders[i + kAhead]);
     if (!colliderUnchanged(*colliders[i], colliderSync[i])) syncCollider(*colliders[i]);
   }
+  std::fill(marks.begin(), marks.end(), std::uint8_t{0});
   breakableJoints = 0;
   for (std::size_t i = 0; i < joints.size(); ++i) {
+    if (i + kAhead < joints.size()) prefetchJoint(*joints[i + kAhead]);
+    if (i + kAhead / 2 < joints.size()) __builtin_prefetch(joints[i + kAhead / 2]->state_.get());
     syncJoint(*joints[i]);
     if (joints[i]->breakForce > 0.0f) ++breakableJoints;
   }
@@ -171,8 +205,16 @@ void Physics::Impl::writeBack() {
   Vec2 parentPos;
   float parentRot = 0.0f;
   Vec2 parentScale{1.0f, 1.0f};
-  b2Rot parentTurn(0.0f);  // the inverse rotation, once per parent
-  for (RigidBody* rb : bodies) {
+  b2Rot parentTurn(0.0f);            // the inverse rotation, once per parent
+  constexpr std::size_t kAhead = 8;  // as in the sync: ask for the memory before it is needed
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (i + 2 * kAhead < bodies.size()) prefetchBody(*bodies[i + 2 * kAhead]);
+    if (i + kAhead < bodies.size()) {
+      const RigidBody& ahead = *bodies[i + kAhead];
+      __builtin_prefetch(ahead.state_.get());
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.object()) + 64);
+    }
+    RigidBody* rb = bodies[i];
     b2Body* body = rb->state_->body;
     if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody) continue;
     const b2Vec2 p = body->GetPosition();
@@ -195,11 +237,22 @@ void Physics::Impl::writeBack() {
     }
     writeBacks.push_back(w);
   }
-  for (const WriteBack& w : writeBacks) {
+  for (std::size_t i = 0; i < writeBacks.size(); ++i) {
+    if (i + kAhead < writeBacks.size()) {
+      const detail::BodyState& ahead = *writeBacks[i + kAhead].rb->state_;
+      __builtin_prefetch(&bodySync[static_cast<std::size_t>(ahead.index)]);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + 64);
+    }
+    const WriteBack& w = writeBacks[i];
     SceneObject& o = w.rb->object();
     const float z = o.localPosition().z;
+    // The body's own entry is brought up to date here, so the write leaves its object's mark as
+    // it was (raised only if a parent body's write moved it); the descendants' marks go up.
+    std::uint8_t* mark = o.transformMark();
+    const std::uint8_t wasTouched = mark != nullptr ? *mark : std::uint8_t{1};
     o.setLocalPosition({w.localPos.x, w.localPos.y, z});
     o.setLocalRotation(w.localRot);
+    if (mark != nullptr) *mark = wasTouched;
     detail::BodyState& s = *w.rb->state_;
     s.watch.captureSelf(o);
     detail::BodySync& e = bodySync[static_cast<std::size_t>(s.index)];

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -301,6 +302,19 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::vector<detail::ColliderSync> colliderSync;
   std::vector<Joint*> joints;  // every enabled joint
 
+  // Transform marks of the objects that have a collider or a body in the world: the objects'
+  // setters raise them, the sync clears them. An object's mark is shared by its components.
+  struct WatchedObject {
+    std::uint8_t* mark = nullptr;
+    int users = 0;
+  };
+  std::unordered_map<SceneObject*, WatchedObject> watched;
+  std::deque<std::uint8_t> marks;  // stable addresses
+  std::vector<std::uint8_t*> freeMarks;
+  void watchObject(SceneObject& o);
+  void unwatchObject(SceneObject& o);
+  static bool touched(const std::uint8_t* mark) { return mark == nullptr || *mark != 0; }
+
   struct PairState {
     int count = 0;  // touching fixture contacts between the two colliders
     bool trigger = false;
@@ -349,7 +363,15 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void reshape(Collider& c);
   void syncCollider(Collider& c);
   /// Whether nothing the collider is built from changed since the last sync (the fast path).
+  /// When its object's transform was not touched, only the collider's own fields can differ.
   bool colliderUnchanged(const Collider& c, const detail::ColliderSync& e) const {
+    if (touched(c.syncMark_)) return colliderMatches(c, e);
+    return c.isTrigger == c.syncTrigger_ && c.friction == c.syncFriction_ &&
+           c.bounciness == c.syncBounciness_ && c.offset == c.syncOffset_ &&
+           !c.shapeFieldsChanged();
+  }
+  /// The full compare: the object's transform, parent chain and layer too.
+  bool colliderMatches(const Collider& c, const detail::ColliderSync& e) const {
     const SceneObject& o = *e.object;
     const Vec3 scale = o.localScale();
     if (o.parent() != e.parent || scale.x != e.sx || scale.y != e.sy || o.layer() != e.layer) {
@@ -371,6 +393,20 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
     return !s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels);
   }
   void rememberSync(Collider& c);
+  /// Asks for the memory a component's fast path reads (its fields, their copies and, for a
+  /// collider, its shape fields), so that it is at hand when the loop gets there. Spelled out line
+  /// by line: the compiler drops a loop that only prefetches.
+  static void prefetchCollider(const Collider& c) {
+    const auto* fields = reinterpret_cast<const char*>(&c);
+    __builtin_prefetch(fields);
+    __builtin_prefetch(fields + 64);
+    __builtin_prefetch(fields + 128);
+  }
+  static void prefetchBody(const RigidBody& rb) {
+    const auto* fields = reinterpret_cast<const char*>(&rb);
+    __builtin_prefetch(fields);
+    __builtin_prefetch(fields + 64);
+  }
   void moveOwnBody(Collider& c);
   void updateMaterial(Collider& c);
   bool collidersShouldCollide(const Collider& a, const Collider& b) const;
@@ -379,18 +415,22 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   // ---- bodies (RigidBody.cpp) ----
   void syncBody(RigidBody& rb);
   bool bodyUnchanged(const RigidBody& rb, const detail::BodySync& e) const {
+    if (touched(rb.syncMark_)) return bodyMatches(rb, e);
+    return !bodyFieldsDiffer(rb);
+  }
+  static bool bodyFieldsDiffer(const RigidBody& rb) {
+    return static_cast<int>(rb.bodyType) != rb.syncType_ || rb.mass != rb.syncMass_ ||
+           rb.gravityScale != rb.syncGravityScale_ || rb.linearDamping != rb.syncLinearDamping_ ||
+           rb.angularDamping != rb.syncAngularDamping_ ||
+           rb.fixedRotation != rb.syncFixedRotation_ || rb.bullet != rb.syncBullet_;
+  }
+  /// The full compare: the object's transform and parent chain too.
+  bool bodyMatches(const RigidBody& rb, const detail::BodySync& e) const {
     const SceneObject& o = *e.object;
     const Vec3 p = o.localPosition();
     const Vec3 scale = o.localScale();
     if (o.parent() != e.parent || p.x != e.px || p.y != e.py || o.localRotation() != e.rot ||
-        scale.x != e.sx || scale.y != e.sy) {
-      return false;
-    }
-    const detail::BodyFields& f = e.applied;
-    if (static_cast<int>(rb.bodyType) != f.type || rb.mass != f.mass ||
-        rb.gravityScale != f.gravityScale || rb.linearDamping != f.linearDamping ||
-        rb.angularDamping != f.angularDamping || rb.fixedRotation != f.fixedRotation ||
-        rb.bullet != f.bullet) {
+        scale.x != e.sx || scale.y != e.sy || bodyFieldsDiffer(rb)) {
       return false;
     }
     if (e.parent == nullptr) return true;
@@ -419,6 +459,14 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
 
   // ---- joints (Joint.cpp) ----
   void syncJoint(Joint& j);
+  /// The joint's fields, as for colliders and bodies; its state, read through a pointer in the
+  /// joint, is asked for a few entries later.
+  static void prefetchJoint(const Component& j) {
+    const auto* fields = reinterpret_cast<const char*>(&j);
+    __builtin_prefetch(fields);
+    __builtin_prefetch(fields + 64);
+    __builtin_prefetch(fields + 128);
+  }
   void destroyJoint(Joint& j);
   void removeJoint(Joint& j);
 

@@ -109,6 +109,7 @@ b2Body* RigidBody::ensureBody() {
   s.index = static_cast<int>(phys.bodies.size());
   phys.bodies.push_back(this);
   phys.bodySync.emplace_back();
+  phys.watchObject(object());
   phys.rememberSync(*this);
   applyMass();
   return s.body;
@@ -300,6 +301,14 @@ void Physics::Impl::rememberSync(RigidBody& rb) {
   e.sx = scale.x;
   e.sy = scale.y;
   e.applied = s.applied;
+  rb.syncMark_ = o.transformMark();
+  rb.syncType_ = s.applied.type;
+  rb.syncMass_ = s.applied.mass;
+  rb.syncGravityScale_ = s.applied.gravityScale;
+  rb.syncLinearDamping_ = s.applied.linearDamping;
+  rb.syncAngularDamping_ = s.applied.angularDamping;
+  rb.syncFixedRotation_ = s.applied.fixedRotation;
+  rb.syncBullet_ = s.applied.bullet;
   if (e.parent != nullptr) e.up.capture(*e.parent);
 }
 
@@ -339,6 +348,7 @@ void Physics::Impl::releaseColliders(RigidBody& rb) {
   last->state_->index = static_cast<int>(i);
   bodies.pop_back();
   bodySync.pop_back();
+  unwatchObject(rb.object());
   rb.state_.reset();
   // Colliders that stay find the next body up, or become static.
   for (Collider* c : moving) attachExcluding(*c, &rb);

@@ -13,6 +13,7 @@
 // off takes the body and its colliders out of the simulation (their contacts end); switching it on
 // puts it back at the object's pose.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/Component.h"
@@ -46,6 +47,16 @@ class RigidBody : public Component {
   /// Continuous collision against other moving bodies too (fast small bodies such as shots).
   bool bullet = false;
 
+ private:
+  // The fields above as Box2D last took them, and the object's transform mark: what the step
+  // compares for every body, kept in the same memory as the fields themselves.
+  const std::uint8_t* syncMark_ = nullptr;
+  int syncType_ = 0;
+  float syncMass_ = 0.0f, syncGravityScale_ = 0.0f, syncLinearDamping_ = 0.0f,
+        syncAngularDamping_ = 0.0f;
+  bool syncFixedRotation_ = false, syncBullet_ = false;
+
+ public:
   static void describe(TypeBuilder<RigidBody>& t);
 
   // ---- pose and motion (world units, degrees) ----

@@ -58,14 +58,22 @@ void SceneObject::updateActiveInHierarchy() {
 
 // ---- transform ----
 
+void SceneObject::markTransformChanged() {
+  if (transformMark_ != nullptr) *transformMark_ = 1;
+  for (SceneObject* child : children_) child->markTransformChanged();
+}
+
 void SceneObject::setLocalPosition(Vec3 p) {
   localPosition_ = p;
+  markTransformChanged();
 }
 void SceneObject::setLocalRotation(float degrees) {
   localRotation_ = degrees;
+  markTransformChanged();
 }
 void SceneObject::setLocalScale(Vec3 s) {
   localScale_ = s;
+  markTransformChanged();
 }
 
 Vec3 SceneObject::position() const {
@@ -74,6 +82,7 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::setPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  markTransformChanged();
 }
 
 float SceneObject::rotation() const {
@@ -84,6 +93,7 @@ float SceneObject::rotation() const {
 
 void SceneObject::setRotation(float degrees) {
   localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+  markTransformChanged();
 }
 
 Vec3 SceneObject::lossyScale() const {
@@ -152,6 +162,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     localScale_ = {worldScale.x * inverseScale(ps.x), worldScale.y * inverseScale(ps.y),
                    worldScale.z * inverseScale(ps.z)};
   }
+  markTransformChanged();  // a new chain of ancestors, whatever the local values
 
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   if (activeInHierarchy_ != (activeSelf_ && parentActive)) updateActiveInHierarchy();

@@ -116,6 +116,12 @@ class SceneObject : public Tracked {
 
   /// Destroyed (handles read empty; the memory goes at the end of the frame).
   bool isDestroyed() const { return destroyed_; }
+
+  /// A flag the physics world keeps for an object it watches (null when none does): every
+  /// transform change of the object or of an ancestor, and every re-parenting, sets it to 1, so
+  /// that the step can skip untouched objects. Physics clears it once it has looked.
+  std::uint8_t* transformMark() const { return transformMark_; }
+  void setTransformMark(std::uint8_t* mark) { transformMark_ = mark; }
   /// Marked to survive scene loads (see Scene::dontDestroyOnLoad).
   bool survivesLoads() const { return dontDestroyOnLoad_; }
 
@@ -130,6 +136,8 @@ class SceneObject : public Tracked {
   const TypeInfo& typeFor(const std::type_info& t, std::string_view fallbackName);
   Component& attach(std::unique_ptr<Component> c, const TypeInfo& type, std::uint8_t hooks);
   void updateActiveInHierarchy();
+  /// Raises the transform marks of this object and its descendants.
+  void markTransformChanged();
 
   Scene* scene_;
   std::string name_;
@@ -148,6 +156,7 @@ class SceneObject : public Tracked {
 
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
+  std::uint8_t* transformMark_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
