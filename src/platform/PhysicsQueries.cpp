@@ -74,12 +74,15 @@ QueryShape capsuleShape(Vec2 c, Vec2 size, CapsuleDirection direction, float ang
 
 }  // namespace
 
-/// Collects the colliders whose exact shape overlaps a query shape.
+/// Collects the colliders whose exact shape overlaps a query shape. A first-hit query (the ground
+/// tests of every frame) keeps no lists: it stops at the first collider that overlaps, and a
+/// collider of several fixtures tested twice on the way only costs a second look.
 struct OverlapQuery : b2QueryCallback {
   const Physics& physics;
   const QueryShape& shape;
   LayerMask mask;
   bool firstOnly;
+  Collider* firstHit = nullptr;
   std::vector<Collider*> found;
   std::vector<const Collider*> tested;
 
@@ -89,19 +92,26 @@ struct OverlapQuery : b2QueryCallback {
   bool ReportFixture(b2Fixture* fixture) override {
     Collider* c = colliderOf(fixture);
     if (c == nullptr || !physics.impl().accepts(*c, mask, physics.queriesHitTriggers)) return true;
+    if (firstOnly) {
+      if (!overlaps(*c)) return true;
+      firstHit = c;
+      return false;
+    }
     if (std::find(tested.begin(), tested.end(), c) != tested.end()) return true;
     tested.push_back(c);
+    if (overlaps(*c)) found.push_back(c);
+    return true;
+  }
+
+  bool overlaps(const Collider& c) const {
     b2Transform identity;
     identity.SetIdentity();
-    const detail::ColliderState& state = *Physics::Impl::stateOf(*c);
+    const detail::ColliderState& state = *Physics::Impl::stateOf(c);
     const b2Transform& xf = state.body->GetTransform();
     for (const detail::ExactPart& part : state.parts) {
-      if (detail::partsOverlap(part, xf, shape.part, identity)) {
-        found.push_back(c);
-        return !firstOnly;
-      }
+      if (detail::partsOverlap(part, xf, shape.part, identity)) return true;
     }
-    return true;
+    return false;
   }
 };
 
@@ -112,50 +122,55 @@ bool Physics::Impl::accepts(const Collider& c, LayerMask mask, bool hitTriggers)
 
 namespace {
 
-std::vector<Collider*> overlap(const Physics& physics, const QueryShape& shape, LayerMask mask,
-                               bool firstOnly) {
-  OverlapQuery query(physics, shape, mask, firstOnly);
-  b2AABB box = shape.box;
+void runQuery(const Physics& physics, OverlapQuery& query) {
+  b2AABB box = query.shape.box;
   const b2Vec2 margin(b2_linearSlop, b2_linearSlop);
   box.lowerBound -= margin;
   box.upperBound += margin;
   physics.impl().world.QueryAABB(&query, box);
+}
+
+std::vector<Collider*> overlap(const Physics& physics, const QueryShape& shape, LayerMask mask) {
+  OverlapQuery query(physics, shape, mask, false);
+  runQuery(physics, query);
   return std::move(query.found);
 }
 
-Collider* first(std::vector<Collider*> v) {
-  return v.empty() ? nullptr : v.front();
+Collider* first(const Physics& physics, const QueryShape& shape, LayerMask mask) {
+  OverlapQuery query(physics, shape, mask, true);
+  runQuery(physics, query);
+  return query.firstHit;
 }
 
 }  // namespace
 
 Collider* Physics::overlapPoint(Vec2 point, LayerMask mask) const {
-  return first(overlap(*this, pointShape(point), mask, true));
+  return first(*this, pointShape(point), mask);
 }
 std::vector<Collider*> Physics::overlapPointAll(Vec2 point, LayerMask mask) const {
-  return overlap(*this, pointShape(point), mask, false);
+  return overlap(*this, pointShape(point), mask);
 }
 Collider* Physics::overlapCircle(Vec2 center, float radius, LayerMask mask) const {
-  return first(overlap(*this, circleShape(center, radius), mask, true));
+  return first(*this, circleShape(center, radius), mask);
 }
 std::vector<Collider*> Physics::overlapCircleAll(Vec2 center, float radius, LayerMask mask) const {
-  return overlap(*this, circleShape(center, radius), mask, false);
+  return overlap(*this, circleShape(center, radius), mask);
 }
 Collider* Physics::overlapBox(Vec2 center, Vec2 size, float angle, LayerMask mask) const {
-  return first(overlap(*this, boxShape(center, size, angle), mask, true));
+  return first(*this, boxShape(center, size, angle), mask);
 }
 std::vector<Collider*> Physics::overlapBoxAll(Vec2 center, Vec2 size, float angle,
                                               LayerMask mask) const {
-  return overlap(*this, boxShape(center, size, angle), mask, false);
+  return overlap(*this, boxShape(center, size, angle), mask);
 }
 Collider* Physics::overlapCapsule(Vec2 center, Vec2 size, CapsuleDirection direction, float angle,
                                   LayerMask mask) const {
-  return first(overlap(*this, capsuleShape(center, size, direction, angle), mask, true));
+  return first(*this, capsuleShape(center, size, direction, angle), mask);
 }
 std::vector<Collider*> Physics::overlapCapsuleAll(Vec2 center, Vec2 size,
                                                   CapsuleDirection direction, float angle,
                                                   LayerMask mask) const {
-  return overlap(*this, capsuleShape(center, size, direction, angle), mask, false);
+  return overlap(*this, capsuleShape(center, size, direction, angle), mask);
 }
 
 // ---- casts ----
