@@ -363,12 +363,14 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void reshape(Collider& c);
   void syncCollider(Collider& c);
   /// Whether nothing the collider is built from changed since the last sync (the fast path).
-  /// When its object's transform was not touched, only the collider's own fields can differ.
+  /// When its object's transform was not touched and its own fields read as before, nothing
+  /// did; anything else gets the full compare.
   bool colliderUnchanged(const Collider& c, const detail::ColliderSync& e) const {
-    if (touched(c.syncMark_)) return colliderMatches(c, e);
-    return c.isTrigger == c.syncTrigger_ && c.friction == c.syncFriction_ &&
-           c.bounciness == c.syncBounciness_ && c.offset == c.syncOffset_ &&
-           !c.shapeFieldsChanged();
+    if (!touched(c.syncMark_) && c.isTrigger == c.syncTrigger_ && c.friction == c.syncFriction_ &&
+        c.bounciness == c.syncBounciness_ && c.offset == c.syncOffset_ && !c.shapeFieldsChanged()) {
+      return true;
+    }
+    return colliderMatches(c, e);
   }
   /// The full compare: the object's transform, parent chain and layer too.
   bool colliderMatches(const Collider& c, const detail::ColliderSync& e) const {
@@ -415,8 +417,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   // ---- bodies (RigidBody.cpp) ----
   void syncBody(RigidBody& rb);
   bool bodyUnchanged(const RigidBody& rb, const detail::BodySync& e) const {
-    if (touched(rb.syncMark_)) return bodyMatches(rb, e);
-    return !bodyFieldsDiffer(rb);
+    if (!touched(rb.syncMark_) && !bodyFieldsDiffer(rb)) return true;
+    return bodyMatches(rb, e);
   }
   static bool bodyFieldsDiffer(const RigidBody& rb) {
     return static_cast<int>(rb.bodyType) != rb.syncType_ || rb.mass != rb.syncMass_ ||
