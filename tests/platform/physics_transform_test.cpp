@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,3 +223,78 @@ TEST(PhysicsTransform, ASwitchedOffBodyLeavesTheSimulationAndComesBackWhereItsOb
 }
 
 }  // namespace
+
+namespace {
+
+/// A static collider two levels below a root object, and one code move made to an ancestor.
+struct AncestorMove {
+  const char* what;
+  std::function<void(SceneObject& root, SceneObject& middle, Scene& scene)> move;
+  Vec2 expected;  // where the collider's centre is after the move
+};
+
+}  // namespace
+
+// Only objects whose own transform or an ancestor's was written are looked at again before the
+// step: every way code can move an ancestor must still reach the collider below it.
+TEST(PhysicsTransform, EveryCodeMoveOfAnAncestorReachesAStaticColliderBelowIt) {
+  const std::vector<AncestorMove> cases = {
+      {"root moved",
+       [](SceneObject& r, SceneObject&, Scene&) {
+         r.setPosition({10, 0, 0});
+       },
+       {11.0f, 0.0f}},
+      {"root turned",
+       [](SceneObject& r, SceneObject&, Scene&) { r.setLocalRotation(90.0f); },
+       {0.0f, 1.0f}},
+      {"root mirrored",
+       [](SceneObject& r, SceneObject&, Scene&) {
+         r.setLocalScale({-1, 1, 1});
+       },
+       {-1.0f, 0.0f}},
+      {"middle moved",
+       [](SceneObject&, SceneObject& m, Scene&) {
+         m.translate({0, 3, 0});
+       },
+       {1.0f, 3.0f}},
+      {"middle re-parented keeping its local place",
+       [](SceneObject&, SceneObject& m, Scene& s) {
+         SceneObject& other = s.createObject("Other");
+         other.setPosition({0, -4, 0});
+         m.setParent(&other, false);
+       },
+       {1.0f, -4.0f}},
+  };
+  for (const AncestorMove& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    SceneObject* root = nullptr;
+    SceneObject* middle = nullptr;
+    scene.build([&] {
+      root = &scene.createObject("Root");
+      middle = &scene.createObject("Middle", root);
+      SceneObject& leaf = scene.createObject("Leaf", middle);
+      leaf.setLocalPosition({1, 0, 0});
+      leaf.addComponent<BoxCollider>().size = {0.5f, 0.5f};
+    });
+    scene.advance(2);
+    ASSERT_NE(scene.physics().overlapPoint({1.0f, 0.0f}), nullptr);
+    c.move(*root, *middle, scene);
+    scene.advance(2);
+    EXPECT_NE(scene.physics().overlapPoint(c.expected), nullptr);
+    if (!(c.expected == Vec2{1.0f, 0.0f})) {
+      EXPECT_EQ(scene.physics().overlapPoint({1.0f, 0.0f}), nullptr);
+    }
+  }
+}
+
+TEST(PhysicsTransform, AFieldWrittenOnAnUntouchedObjectTakesEffectBeforeTheNextStep) {
+  Scene scene;
+  BoxCollider* box = nullptr;
+  scene.build([&] { box = &addGround(scene, "Wall", {0.0f, 0.0f}, {1.0f, 1.0f}); });
+  scene.advance(2);
+  EXPECT_EQ(scene.physics().overlapPoint({1.5f, 0.0f}), nullptr);
+  box->size = {4.0f, 1.0f};
+  scene.advance(2);
+  EXPECT_EQ(scene.physics().overlapPoint({1.5f, 0.0f}), box);
+}
