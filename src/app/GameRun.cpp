@@ -242,7 +242,30 @@ class GameRun {
 
   void makeRenderer() {
     renderer_ = std::make_unique<engine::SdlRenderer>(*video_, scene_->log(), opt_.assetDir);
-    renderer_->drawInterface = [this](engine::SdlRenderer& r) { paintInterface(*scene_, r); };
+    renderer_->drawInterface = [this](engine::SdlRenderer& r) {
+      paintInterface(*scene_, r);
+      paintLoadError(r);
+    };
+  }
+
+  /// A scene that cannot be loaded is shown on the picture for a few seconds, over the scene the
+  /// game stayed in, as well as logged: a level designer sees at once what is wrong with a file.
+  void paintLoadError(engine::SdlRenderer& r) {
+    constexpr double kShowSeconds = 6.0;
+    const double now = scene_->time().unscaledTime;
+    if (report_.failedLoads() != failedLoadsShown_) {
+      failedLoadsShown_ = report_.failedLoads();
+      loadErrorText_ = "Cannot load the scene: " + scene_->lastLoadError();
+      loadErrorUntil_ = now + kShowSeconds;
+    }
+    if (loadErrorText_.empty() || now >= loadErrorUntil_) return;
+    const engine::Vec2 screen = scene_->input().screenSize();
+    int size = 22;
+    while (size > 10 && r.measureText(loadErrorText_, size).x > screen.x - 40.0f) --size;
+    const float band = static_cast<float>(size) * 2.2f;
+    r.fillRect({{0.0f, screen.y - band}, {screen.x, screen.y}}, {120, 20, 20, 230});
+    r.drawText(loadErrorText_, {screen.x * 0.5f, screen.y - band * 0.5f}, size,
+               {255, 255, 255, 255}, engine::TextAlign::Center);
   }
 
   /// The run's input: the window's SDL source or the replay (or nothing, headless), inside a
@@ -455,6 +478,9 @@ class GameRun {
   WindowInput* window_ = nullptr;
   bool videoFailed_ = false;
   std::size_t loadsSeen_ = 0;
+  int failedLoadsShown_ = 0;
+  std::string loadErrorText_;
+  double loadErrorUntil_ = 0.0;
   std::string pendingShot_;
   std::int64_t pendingShotFrame_ = 0;
 };

@@ -83,5 +83,25 @@ TEST(Screenshot, SceneOneFirstFrameShowsTheSkyTheCharacterAndTheGround) {
   EXPECT_GT(beside.b, 120);
 }
 
+// A scene that cannot be loaded is shown on the picture, in a red band across its top, over the
+// scene the game stayed in (here the bonus button names a scene that does not exist).
+TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
+  TempDir dir;
+  const std::string replay = dir / "bonus.json";
+  writeFile(replay, R"({ "format": "liana-replay", "version": 1, "scene": "Scene_Menu",
+    "seed": 1, "frames": 40, "events": [
+    { "frame": 10, "touches": [{ "finger": 0, "phase": "began", "position": [640, 160] }] },
+    { "frame": 12, "touches": [{ "finger": 0, "phase": "ended" }] } ] })");
+  const std::string file = dir / "failed.png";
+  LianaRun r = runLiana({"--headless", "--replay", replay, "--screenshot", file}, dir);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_NE(r.err.find("Cannot load scene 'Scene_10'"), std::string::npos) << r.err;
+  Picture pic(file);
+  ASSERT_TRUE(pic.ok()) << IMG_GetError();
+  Rgb band = pic.average(60, 720 - 6, 4);  // the band's left end, away from its text
+  EXPECT_GT(band.r, band.g + 60);
+  EXPECT_GT(band.r, band.b + 60);
+}
+
 }  // namespace
 }  // namespace app_test
