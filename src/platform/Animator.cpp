@@ -150,11 +150,13 @@ void Animator::resolve() {
 
 void Animator::restart() {
   values_.clear();
+  indexed_.clear();
   state_ = nullptr;
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
     values_.push_back({p.defaultBool, p.defaultFloat, p.defaultInt});
   }
+  indexTransitions();
   const AnimatorState* start =
       controller_->defaultState.empty()
           ? (controller_->states.empty() ? nullptr : &controller_->states[0])
@@ -320,16 +322,10 @@ void Animator::fireEvents(double from, double to) {
   }
 }
 
-bool Animator::holds(const AnimatorCondition& c) const {
-  const AnimatorParameter* p = nullptr;
-  std::size_t index = 0;
-  for (; index < controller_->parameters.size(); ++index) {
-    if (controller_->parameters[index].name == c.parameter) {
-      p = &controller_->parameters[index];
-      break;
-    }
-  }
-  if (!p) return false;
+bool Animator::holds(const AnimatorCondition& c, int parameter) const {
+  if (parameter < 0) return false;
+  const std::size_t index = static_cast<std::size_t>(parameter);
+  const AnimatorParameter* p = &controller_->parameters[index];
   const Value& v = values_[index];
   const bool isInt = p->type == AnimatorParameterType::Int;
   const int intThreshold = static_cast<int>(std::lround(c.threshold));
@@ -350,19 +346,46 @@ bool Animator::holds(const AnimatorCondition& c) const {
   return false;
 }
 
-const AnimatorTransition* Animator::firingTransition() const {
-  auto fires = [&](const AnimatorTransition& t) {
-    if (t.hasExitTime && time_ / state_->length < t.exitTime) return false;
-    return std::all_of(t.conditions.begin(), t.conditions.end(),
-                       [&](const AnimatorCondition& c) { return holds(c); });
-  };
+void Animator::indexTransitions() {
+  const auto& params = controller_->parameters;
   for (const AnimatorTransition& t : controller_->transitions) {
-    if (t.fromAnyState && (t.canTransitionToSelf || t.to != state_->name) && fires(t)) return &t;
+    IndexedTransition it;
+    if (!t.fromAnyState) it.from = controller_->state(t.from);
+    for (const AnimatorCondition& c : t.conditions) {
+      int index = -1;
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i].name == c.parameter) {
+          index = static_cast<int>(i);
+          break;
+        }
+      }
+      it.parameters.push_back(index);
+    }
+    indexed_.push_back(std::move(it));
   }
-  for (const AnimatorTransition& t : controller_->transitions) {
-    if (!t.fromAnyState && t.from == state_->name && fires(t)) return &t;
+}
+
+const AnimatorTransition* Animator::firingTransition() const {
+  const auto& transitions = controller_->transitions;
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorTransition& t = transitions[i];
+    if (t.fromAnyState && (t.canTransitionToSelf || t.to != state_->name) && fires(i)) return &t;
+  }
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorTransition& t = transitions[i];
+    if (!t.fromAnyState && indexed_[i].from == state_ && fires(i)) return &t;
   }
   return nullptr;
+}
+
+bool Animator::fires(std::size_t transition) const {
+  const AnimatorTransition& t = controller_->transitions[transition];
+  if (t.hasExitTime && time_ / state_->length < t.exitTime) return false;
+  const std::vector<int>& parameters = indexed_[transition].parameters;
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    if (!holds(t.conditions[k], parameters[k])) return false;
+  }
+  return true;
 }
 
 void Animator::consumeTriggers(const AnimatorTransition& t) {

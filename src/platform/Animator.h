@@ -169,14 +169,24 @@ class Animator : public Component {
   void fireEvents(double from, double to);
   void notifyEnter();
   const AnimatorTransition* firingTransition() const;
-  bool holds(const AnimatorCondition& c) const;
+  bool fires(std::size_t transition) const;
+  bool holds(const AnimatorCondition& c, int parameter) const;
   void consumeTriggers(const AnimatorTransition& t);
+  void indexTransitions();
 
   std::shared_ptr<const AnimatorController> controller_;
   bool resolved_ = false;
   bool codeController_ = false;
   std::string resolvedName_;
   std::vector<Value> values_;  // parallel to controller_->parameters
+  // The controller's transitions with their names looked up once (the state they leave, null
+  // for any state; each condition's parameter index, -1 for none), so that the per-frame test
+  // compares no strings.
+  struct IndexedTransition {
+    const AnimatorState* from = nullptr;
+    std::vector<int> parameters;
+  };
+  std::vector<IndexedTransition> indexed_;  // parallel to controller_->transitions
   const AnimatorState* state_ = nullptr;
   double time_ = 0.0;             // seconds in the current state, scaled by the speeds
   double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
