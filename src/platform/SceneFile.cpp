@@ -23,22 +23,22 @@ std::string refTargetName(const ValueType& type) {
   return std::string(type.name);
 }
 
-/// Builds scene objects from expanded specs, then resolves the references between them.
+/// Builds scene objects from expanded descriptions, then resolves the references between them.
 class Builder {
  public:
   Builder(const SceneFile& files, Scene& scene) : files_(files), scene_(scene) {}
 
-  SceneObject& object(ObjectSpec& spec, SceneObject* parent) {
-    SceneObject& o = scene_.createObject(spec.name, parent);
-    spec.built = &o;
-    o.setTag(spec.tag);
-    o.setLayer(spec.layer);
-    o.setLocalPosition(spec.position);
-    o.setLocalRotation(spec.rotation);
-    o.setLocalScale(spec.scale);
-    for (ComponentSpec& c : spec.components) component(c, o);
-    for (auto& child : spec.children) object(*child, &o);
-    if (!spec.active) o.setActive(false);
+  SceneObject& object(ObjectSpec& desc, SceneObject* parent) {
+    SceneObject& o = scene_.createObject(desc.name, parent);
+    desc.built = &o;
+    o.setTag(desc.tag);
+    o.setLayer(desc.layer);
+    o.setLocalPosition(desc.position);
+    o.setLocalRotation(desc.rotation);
+    o.setLocalScale(desc.scale);
+    for (ComponentSpec& c : desc.components) component(c, o);
+    for (auto& child : desc.children) object(*child, &o);
+    if (!desc.active) o.setActive(false);
     return o;
   }
 
@@ -55,13 +55,13 @@ class Builder {
     std::string path;
   };
 
-  void component(ComponentSpec& spec, SceneObject& o) {
-    Component* c = o.addComponent(spec.type->name);
-    if (!c) throw SceneError("component type " + spec.type->name + " could not be created");
-    spec.built = c;
-    if (!spec.enabled) c->setEnabled(false);
-    for (const FieldSpec& f : spec.fields) {
-      const FieldInfo* info = spec.type->field(f.name);
+  void component(ComponentSpec& desc, SceneObject& o) {
+    Component* c = o.addComponent(desc.type->name);
+    if (!c) throw SceneError("component type " + desc.type->name + " could not be created");
+    desc.built = c;
+    if (!desc.enabled) c->setEnabled(false);
+    for (const FieldSpec& f : desc.fields) {
+      const FieldInfo* info = desc.type->field(f.name);
       ValueReadContext ctx;
       ctx.settings = &scene_.settings();
       ctx.deferReference = [this, &f](const ValueType& type, void* dst, const std::string& text,
@@ -118,22 +118,22 @@ class Builder {
       return;
     }
     std::string id = r.text.substr(0, slash);
-    ObjectSpec& spec = target(r, id);
+    ObjectSpec& desc = target(r, id);
     std::string wanted = refTargetName(type);
     if (slash == std::string::npos) {
-      Component* c = type.findOn(*spec.built);
+      Component* c = type.findOn(*desc.built);
       if (!c) fail(r, "object \"" + id + "\" has no " + wanted);
       type.setComponent(r.dst, c);
       return;
     }
     std::string key = r.text.substr(slash + 1);
     Component* c = nullptr;
-    if (ComponentSpec* cs = spec.component(key)) {
+    if (ComponentSpec* cs = desc.component(key)) {
       c = cs->built;
     } else if (const TypeInfo* base = TypeRegistry::instance().find(key);
                base && base->isInstance) {
       // A base type ("id/Collider") picks the first component of that kind.
-      for (const auto& owned : spec.built->components())
+      for (const auto& owned : desc.built->components())
         if (base->isInstance(*owned)) {
           c = owned.get();
           break;

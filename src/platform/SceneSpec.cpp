@@ -130,9 +130,9 @@ std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& f
   if (j.contains("template")) return instance(j, file, path, scope, depth);
   if (++objectCount_ > kMaxObjects)
     fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
-  auto spec = std::make_unique<ObjectSpec>();
-  patch(*spec, j, file, path, scope, PatchKind::Object, depth);
-  return spec;
+  auto desc = std::make_unique<ObjectSpec>();
+  patch(*desc, j, file, path, scope, PatchKind::Object, depth);
+  return desc;
 }
 
 std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string& file,
@@ -157,23 +157,23 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
   if (path.empty()) {
     // The root of a template file is a variant of another template: it sees the base's ids as
     // its own.
-    for (const auto& [localId, spec] : local.ids) addId(scope, localId, *spec, file, "");
+    for (const auto& [localId, desc] : local.ids) addId(scope, localId, *desc, file, "");
   }
   if (auto id = j.find("id"); id != j.end()) {
     // The template's own ids become "<instance id>.<id>" for the file that instances it.
     const std::string& prefix = id->get_ref<const std::string&>();
-    for (const auto& [localId, spec] : local.ids)
-      addId(scope, prefix + "." + localId, *spec, file, jsonPath(path, "id"));
+    for (const auto& [localId, desc] : local.ids)
+      addId(scope, prefix + "." + localId, *desc, file, jsonPath(path, "id"));
   }
   return root;
 }
 
-void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& spec, const std::string& file,
+void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& desc, const std::string& file,
                      const std::string& path) {
-  if (!scope.ids.emplace(id, &spec).second) fail(file, path, "duplicate id \"" + id + "\"");
+  if (!scope.ids.emplace(id, &desc).second) fail(file, path, "duplicate id \"" + id + "\"");
 }
 
-void Expander::patch(ObjectSpec& spec, const Json& j, const std::string& file,
+void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
                      const std::string& path, Scope& scope, PatchKind kind, int depth) {
   if (!j.is_object()) fail(file, path, "expected an object, found " + describeJson(j));
   try {
@@ -182,30 +182,30 @@ void Expander::patch(ObjectSpec& spec, const Json& j, const std::string& file,
       if (key == "id") {
         if (!v.is_string() || !isPlainName(v.get_ref<const std::string&>()))
           fail(file, p, "expected an id (letters, digits, '_' or '-'), found " + describeJson(v));
-        addId(scope, v.get<std::string>(), spec, file, p);
+        addId(scope, v.get<std::string>(), desc, file, p);
       } else if (key == "template") {
         if (kind == PatchKind::Override)
           fail(file, p, "an override cannot change an object's template");
       } else if (key == "name") {
-        spec.name = readString(v, p);
+        desc.name = readString(v, p);
       } else if (key == "tag") {
-        spec.tag = readString(v, p);
+        desc.tag = readString(v, p);
       } else if (key == "layer") {
-        spec.layer = readLayer(v, p, settings_);
+        desc.layer = readLayer(v, p, settings_);
       } else if (key == "active") {
-        spec.active = readBool(v, p);
+        desc.active = readBool(v, p);
       } else if (key == "transform") {
-        patchTransform(spec, v, p);
+        patchTransform(desc, v, p);
       } else if (key == "components") {
-        patchComponents(spec, v, file, p, scope);
+        patchComponents(desc, v, file, p, scope);
       } else if (key == "children") {
         if (!v.is_array()) fail(file, p, "expected an array of objects, found " + describeJson(v));
         for (std::size_t i = 0; i < v.size(); ++i)
-          spec.children.push_back(object(v[i], file, jsonPath(p, i), scope, depth + 1));
+          desc.children.push_back(object(v[i], file, jsonPath(p, i), scope, depth + 1));
       } else if (key == "overrides") {
         if (kind != PatchKind::Instance)
           fail(file, p, "overrides apply to template instances only (objects with \"template\")");
-        applyOverrides(spec, v, file, p, scope, depth);
+        applyOverrides(desc, v, file, p, scope, depth);
       } else {
         fail(file, p, std::string("unknown property (expected ") + kObjectProperties + ")");
       }
@@ -215,30 +215,30 @@ void Expander::patch(ObjectSpec& spec, const Json& j, const std::string& file,
   }
 }
 
-void Expander::patchTransform(ObjectSpec& spec, const Json& j, const std::string& path) {
+void Expander::patchTransform(ObjectSpec& desc, const Json& j, const std::string& path) {
   if (!j.is_object()) throw DataError(path, "expected an object, found " + describeJson(j));
   for (const auto& [key, v] : j.items()) {
     std::string p = jsonPath(path, key);
     if (key == "position")
-      spec.position = readVec3(v, p);
+      desc.position = readVec3(v, p);
     else if (key == "rotation")
-      spec.rotation = readFloat(v, p);
+      desc.rotation = readFloat(v, p);
     else if (key == "scale")
-      spec.scale = readVec3(v, p);
+      desc.scale = readVec3(v, p);
     else
       throw DataError(p, "unknown property (expected position, rotation, scale)");
   }
 }
 
-void Expander::patchComponents(ObjectSpec& spec, const Json& j, const std::string& file,
+void Expander::patchComponents(ObjectSpec& desc, const Json& j, const std::string& file,
                                const std::string& path, Scope& scope) {
   if (!j.is_object())
     throw DataError(path, "expected an object of components by type, found " + describeJson(j));
   for (const auto& [key, v] : j.items())
-    patchComponent(spec, key, v, file, jsonPath(path, key), scope);
+    patchComponent(desc, key, v, file, jsonPath(path, key), scope);
 }
 
-void Expander::patchComponent(ObjectSpec& spec, const std::string& key, const Json& j,
+void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
                               const std::string& file, const std::string& path, Scope& scope) {
   std::size_t hash = key.find('#');
   std::string typeName = key.substr(0, hash);
@@ -249,20 +249,20 @@ void Expander::patchComponent(ObjectSpec& spec, const std::string& key, const Js
   if (!type->create) throw DataError(path, "component type " + typeName + " cannot be added");
 
   if (j.is_null()) {
-    auto it = std::find_if(spec.components.begin(), spec.components.end(),
+    auto it = std::find_if(desc.components.begin(), desc.components.end(),
                            [&](const ComponentSpec& c) { return c.key == key; });
-    if (it == spec.components.end()) throw DataError(path, "no component " + key + " to remove");
-    spec.components.erase(it);
+    if (it == desc.components.end()) throw DataError(path, "no component " + key + " to remove");
+    desc.components.erase(it);
     return;
   }
   if (!j.is_object())
     throw DataError(path,
                     "expected an object of field values (or null to remove the component), found " +
                         describeJson(j));
-  ComponentSpec* c = spec.component(key);
+  ComponentSpec* c = desc.component(key);
   if (!c) {
-    spec.components.push_back({key, type, true, {}, nullptr});
-    c = &spec.components.back();
+    desc.components.push_back({key, type, true, {}, nullptr});
+    c = &desc.components.back();
   }
   for (const auto& [name, v] : j.items()) {
     std::string p = jsonPath(path, name);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Private to the scene loader. A scene document is first expanded into a tree of object specs:
-// templates instanced, overrides applied, ids collected per scope; field values stay JSON,
-// tagged with the file and path they came from. SceneFile then builds the objects from it.
+// Private to the scene loader. A scene document is first expanded into a tree of object
+// descriptions: templates instanced, overrides applied, ids collected per scope; field values stay
+// JSON, tagged with the file and path they came from. SceneFile then builds the objects from it.
 
 #include <deque>
 #include <map>
@@ -76,7 +76,7 @@ class SceneError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Expands scene and template documents into object specs. One expander serves one load.
+/// Expands scene and template documents into object descriptions. One expander serves one load.
 class Expander {
  public:
   Expander(const SceneFile& files, const ProjectSettings& settings);
@@ -93,16 +93,16 @@ class Expander {
                                      const std::string& path, Scope& scope, int depth);
   std::unique_ptr<ObjectSpec> instance(const Json& j, const std::string& file,
                                        const std::string& path, Scope& scope, int depth);
-  void patch(ObjectSpec& spec, const Json& j, const std::string& file, const std::string& path,
+  void patch(ObjectSpec& desc, const Json& j, const std::string& file, const std::string& path,
              Scope& scope, PatchKind kind, int depth);
-  void patchTransform(ObjectSpec& spec, const Json& j, const std::string& path);
-  void patchComponents(ObjectSpec& spec, const Json& j, const std::string& file,
+  void patchTransform(ObjectSpec& desc, const Json& j, const std::string& path);
+  void patchComponents(ObjectSpec& desc, const Json& j, const std::string& file,
                        const std::string& path, Scope& scope);
-  void patchComponent(ObjectSpec& spec, const std::string& key, const Json& j,
+  void patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
                       const std::string& file, const std::string& path, Scope& scope);
   void applyOverrides(ObjectSpec& root, const Json& j, const std::string& file,
                       const std::string& path, Scope& scope, int depth);
-  void addId(Scope& scope, const std::string& id, ObjectSpec& spec, const std::string& file,
+  void addId(Scope& scope, const std::string& id, ObjectSpec& desc, const std::string& file,
              const std::string& path);
   const Json& templateDoc(const std::string& name, const std::string& file, const std::string& path,
                           const std::string*& templateFile);
