@@ -313,15 +313,7 @@ void Physics::Impl::rememberSync(Collider& c) {
   const detail::ColliderState& s = *c.state_;
   detail::ColliderSync& e = colliderSync[static_cast<std::size_t>(s.index)];
   const SceneObject& o = c.object();
-  const Vec3 p = o.localPosition();
-  const Vec3 scale = o.localScale();
-  e.object = &o;
-  e.parent = o.parent();
-  e.px = p.x;
-  e.py = p.y;
-  e.rot = o.localRotation();
-  e.sx = scale.x;
-  e.sy = scale.y;
+  e.capture(o);
   e.layer = s.layer;
   e.trigger = s.trigger;
   e.friction = s.friction;

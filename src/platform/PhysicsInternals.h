@@ -226,10 +226,26 @@ struct ParentLevel {
 /// colliders: its object's own transform and layer and the collider's common fields as last built.
 /// When all match (and the type's own fields, and the ancestors for an object with a parent),
 /// there is nothing to do.
-struct ColliderSync {
+/// The object's local pose and parent as last given to Box2D, shared by colliders and bodies.
+struct PoseSync {
   const SceneObject* object = nullptr;
   const SceneObject* parent = nullptr;
   float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
+
+  void capture(const SceneObject& o) {
+    const Vec3 p = o.localPosition();
+    const Vec3 scale = o.localScale();
+    object = &o;
+    parent = o.parent();
+    px = p.x;
+    py = p.y;
+    rot = o.localRotation();
+    sx = scale.x;
+    sy = scale.y;
+  }
+};
+
+struct ColliderSync : PoseSync {
   Vec2 offset;
   float friction = 0, bounciness = 0;
   int layer = 0;
@@ -244,10 +260,7 @@ struct ColliderSync {
 };
 
 /// The same for a body: its object's own transform and its fields as given to Box2D.
-struct BodySync {
-  const SceneObject* object = nullptr;
-  const SceneObject* parent = nullptr;
-  float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
+struct BodySync : PoseSync {
   BodyFields applied;
   ParentLevel up;
 };

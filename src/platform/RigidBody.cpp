@@ -291,15 +291,7 @@ void Physics::Impl::rememberSync(RigidBody& rb) {
   const detail::BodyState& s = *rb.state_;
   detail::BodySync& e = bodySync[static_cast<std::size_t>(s.index)];
   const SceneObject& o = rb.object();
-  const Vec3 p = o.localPosition();
-  const Vec3 scale = o.localScale();
-  e.object = &o;
-  e.parent = o.parent();
-  e.px = p.x;
-  e.py = p.y;
-  e.rot = o.localRotation();
-  e.sx = scale.x;
-  e.sy = scale.y;
+  e.capture(o);
   e.applied = s.applied;
   rb.syncMark_ = o.transformMark();
   rb.syncType_ = s.applied.type;
