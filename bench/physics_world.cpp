@@ -76,10 +76,10 @@ void buildEngineWorld(engine::Scene& scene) {
       link.setTag("rope2D");
       link.setPosition({ropeX(r), linkY(i), 0.0f});
       RigidBody& rb = link.addComponent<RigidBody>();
-      link.addComponent<BoxCollider>().size = {0.1f, kLinkLength};
+      link.addComponent<BoxCollider>().setSize({0.1f, kLinkLength});
       HingeJoint& joint = link.addComponent<HingeJoint>();
-      joint.anchor = {0.0f, 0.5f * kLinkLength};
-      joint.connectedBody = previous;
+      joint.setAnchor({0.0f, 0.5f * kLinkLength});
+      joint.setConnectedBody(previous);
       previous = &rb;
     }
   }
@@ -93,14 +93,14 @@ void buildEngineWorld(engine::Scene& scene) {
   player.setTag("Player");
   player.setPosition({-100.0f, 0.8f, 0.0f});
   RigidBody& rb = player.addComponent<RigidBody>();
-  rb.fixedRotation = true;
-  player.addComponent<CapsuleCollider>().size = {0.6f, 1.6f};
+  rb.setFixedRotation(true);
+  player.addComponent<CapsuleCollider>().setSize({0.6f, 1.6f});
   for (int i = 0; i < kZones; ++i) {
     SceneObject& o = scene.createObject("Zone");
     o.setPosition({zoneX(i), 1.0f, 0.0f});
     auto& zone = o.addComponent<BoxCollider>();
-    zone.size = {2.0f, 2.0f};
-    zone.isTrigger = true;
+    zone.setSize({2.0f, 2.0f});
+    zone.setTrigger(true);
   }
 }
 

@@ -9,27 +9,26 @@ namespace engine {
 /// longer than the short one it is a circle.
 class CapsuleCollider : public Collider {
  public:
-  Vec2 size{0.5f, 1.0f};
-  CapsuleDirection direction = CapsuleDirection::Vertical;
+  Vec2 size() const { return size_; }
+  void setSize(Vec2 size) { assign(size_, size); }
+  CapsuleDirection direction() const { return direction_; }
+  void setDirection(CapsuleDirection direction) { assign(direction_, direction); }
 
   static void describe(TypeBuilder<CapsuleCollider>& t);
 
  protected:
   void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
   bool shapeFieldsChanged() const override {
-    return size != builtSize_ || direction != builtDirection_;
+    return size_ != builtSize_ || direction_ != builtDirection_;
   }
   void rememberShapeFields() override {
-    builtSize_ = size;
-    builtDirection_ = direction;
-  }
-  std::span<const std::byte> plainShapeBytes() const override {
-    const auto* first = reinterpret_cast<const std::byte*>(&size);
-    if (reinterpret_cast<const std::byte*>(&direction) != first + sizeof(size)) return {};
-    return {first, sizeof(size) + sizeof(direction)};
+    builtSize_ = size_;
+    builtDirection_ = direction_;
   }
 
  private:
+  Vec2 size_{0.5f, 1.0f};
+  CapsuleDirection direction_ = CapsuleDirection::Vertical;
   Vec2 builtSize_;
   CapsuleDirection builtDirection_ = CapsuleDirection::Vertical;
 };

@@ -11,12 +11,12 @@ LIANA_COMPONENT(CircleCollider)
 
 void CircleCollider::describe(TypeBuilder<CircleCollider>& t) {
   describeCommon(t);
-  t.field("radius", &CircleCollider::radius);
+  t.field("radius", &CircleCollider::radius_);
 }
 
 void CircleCollider::buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const {
   const Vec2 scale = placement.absScale();
-  out.addCircle(toB2(placement.apply(offset)), std::fabs(radius) * std::max(scale.x, scale.y));
+  out.addCircle(toB2(placement.apply(offset())), std::fabs(radius_) * std::max(scale.x, scale.y));
 }
 
 }  // namespace engine

@@ -60,6 +60,10 @@ RigidBody* Collision::otherRigidBody() const {
 
 Collider::Collider() = default;
 
+void Collider::markForSync() const {
+  if (std::uint8_t* mark = object().syncMark()) *mark = 1;
+}
+
 Collider::~Collider() {
   if (Physics::Impl* p = world_.get()) {
     if (state_) p->removeCollider(*this);
@@ -128,8 +132,7 @@ void Physics::Impl::addCollider(Collider& c) {
   c.state_ = std::make_unique<detail::ColliderState>();
   c.state_->index = static_cast<int>(colliders.size());
   colliders.push_back(&c);
-  colliderSync.emplace_back();
-  watchObject(c.object());
+  watchObject(c.object()).colliders.push_back(&c);
   attach(c);
 }
 
@@ -138,11 +141,9 @@ void Physics::Impl::removeCollider(Collider& c) {
   const auto i = static_cast<std::size_t>(c.state_->index);
   Collider* last = colliders.back();
   colliders[i] = last;
-  colliderSync[i] = colliderSync.back();
   last->state_->index = static_cast<int>(i);
   colliders.pop_back();
-  colliderSync.pop_back();
-  unwatchObject(c.object());
+  unwatchCollider(c);
   c.state_.reset();
 }
 
@@ -172,10 +173,10 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   }
   s.placement = placementOf(c, rb, s.fullLevels);
   s.layer = o.layer();
-  s.trigger = c.isTrigger;
-  s.friction = c.friction;
-  s.bounciness = c.bounciness;
-  s.offset = c.offset;
+  s.trigger = c.isTrigger_;
+  s.friction = c.friction_;
+  s.bounciness = c.bounciness_;
+  s.offset = c.offset_;
   c.rememberShapeFields();
 
   detail::ShapeBuild build;
@@ -194,15 +195,14 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
         break;
     }
     def.density = 1.0f;
-    def.friction = c.friction;
-    def.restitution = c.bounciness;
-    def.isSensor = c.isTrigger;
+    def.friction = c.friction_;
+    def.restitution = c.bounciness_;
+    def.isSensor = c.isTrigger_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     s.fixtures.push_back(s.body->CreateFixture(&def));
   }
   s.parts = std::move(build.parts);
   s.watch.capture(o);
-  rememberSync(c);
   if (rb != nullptr) rb->applyMass();
   // Whatever sleeps where the new shape is must notice it.
   if (s.body->GetType() == b2_staticBody) {
@@ -264,9 +264,8 @@ void Physics::Impl::reshape(Collider& c) {
   s.parts = std::move(build.parts);
   s.placement = placement;
   s.fullLevels = levels;
-  s.offset = c.offset;
+  s.offset = c.offset_;
   c.rememberShapeFields();
-  rememberSync(c);
   if (s.rigid != nullptr) {
     s.body->ResetMassData();
     s.rigid->applyMass();
@@ -282,14 +281,14 @@ void Physics::Impl::reshape(Collider& c) {
 void Physics::Impl::syncCollider(Collider& c) {
   detail::ColliderState& s = *c.state_;
   SceneObject& o = c.object();
-  if (c.isTrigger != s.trigger) {
+  if (c.isTrigger_ != s.trigger) {
     // Solid and trigger contacts are different events: end the old ones, begin anew.
     detach(c);
     attach(c);
     return;
   }
-  if (c.friction != s.friction || c.bounciness != s.bounciness) updateMaterial(c);
-  bool reshapeNeeded = c.offset != s.offset || c.shapeFieldsChanged();
+  if (c.friction_ != s.friction || c.bounciness_ != s.bounciness) updateMaterial(c);
+  bool reshapeNeeded = c.offset_ != s.offset || c.shapeFieldsChanged();
   if (s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels)) {
     if (resolveBody(c, nullptr) != s.rigid) {  // re-parented under another body (or none)
       detach(c);
@@ -306,32 +305,6 @@ void Physics::Impl::syncCollider(Collider& c) {
     s.layer = o.layer();
     refilter(c);
   }
-  rememberSync(c);
-}
-
-void Physics::Impl::rememberSync(Collider& c) {
-  const detail::ColliderState& s = *c.state_;
-  detail::ColliderSync& e = colliderSync[static_cast<std::size_t>(s.index)];
-  const SceneObject& o = c.object();
-  e.capture(o);
-  e.layer = s.layer;
-  e.trigger = s.trigger;
-  e.friction = s.friction;
-  e.bounciness = s.bounciness;
-  e.offset = s.offset;
-  c.syncMark_ = o.transformMark();
-  c.syncTrigger_ = s.trigger;
-  c.syncFriction_ = s.friction;
-  c.syncBounciness_ = s.bounciness;
-  c.syncOffset_ = s.offset;
-  e.selfPose = s.ownsBody || s.fullLevels > 0;
-  e.parentPose = s.ownsBody || s.fullLevels > 1;
-  if (e.parent != nullptr) e.up.capture(*e.parent);
-  const std::span<const std::byte> plain = c.plainShapeBytes();
-  e.outline = plain.empty() || plain.size() > e.shapeCopy.size();
-  e.shapeData = e.outline ? nullptr : plain.data();
-  e.shapeBytes = e.outline ? 0 : static_cast<std::uint8_t>(plain.size());
-  if (!e.outline) std::memcpy(e.shapeCopy.data(), plain.data(), plain.size());
 }
 
 void Physics::Impl::moveOwnBody(Collider& c) {
@@ -351,8 +324,8 @@ void Physics::Impl::moveOwnBody(Collider& c) {
 void Physics::Impl::updateMaterial(Collider& c) {
   detail::ColliderState& s = *c.state_;
   for (b2Fixture* f : s.fixtures) {
-    f->SetFriction(c.friction);
-    f->SetRestitution(c.bounciness);
+    f->SetFriction(c.friction_);
+    f->SetRestitution(c.bounciness_);
   }
   for (b2ContactEdge* ce = s.body->GetContactList(); ce != nullptr; ce = ce->next) {
     b2Contact* contact = ce->contact;
@@ -364,16 +337,14 @@ void Physics::Impl::updateMaterial(Collider& c) {
     contact->ResetFriction();
     contact->ResetRestitution();
   }
-  s.friction = c.friction;
-  s.bounciness = c.bounciness;
-  rememberSync(c);
+  s.friction = c.friction_;
+  s.bounciness = c.bounciness_;
 }
 
 void Physics::Impl::refilter(Collider& c) {
   detail::ColliderState& s = *c.state_;
   if (s.fixtures.empty()) return;
   for (b2Fixture* f : s.fixtures) f->Refilter();
-  rememberSync(c);
   findNewContactsSoon(s.body);
   if (s.body->GetType() == b2_staticBody) {
     wakeOverlapping(s.body);

@@ -9,7 +9,8 @@
 // follows the object when code moves it. The object's layer selects what the collider meets; its
 // scale applies to the shape (a negative x scale mirrors the offset, sizes use the absolute scale).
 //
-// Fields may be changed at any time; the change reaches Box2D before the next step. Switching the
+// Its settings may be changed at any time through their setters; the change reaches Box2D before
+// the next step (a setter marks the object, so the step looks only at what changed). Switching the
 // component off, or deactivating or destroying its object, ends its contacts with end events.
 
 #include <array>
@@ -56,23 +57,17 @@ class Collider : public Component {
   ~Collider() override;
 
   /// A trigger (Box2D sensor) reports overlaps and pushes nothing.
-  bool isTrigger = false;
-  float friction = 0.4f;
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool trigger) { assign(isTrigger_, trigger); }
+  float friction() const { return friction_; }
+  void setFriction(float friction) { assign(friction_, friction); }
   /// Restitution, 0 (no bounce) to 1.
-  float bounciness = 0.0f;
+  float bounciness() const { return bounciness_; }
+  void setBounciness(float bounciness) { assign(bounciness_, bounciness); }
   /// Centre of the shape in the object's local coordinates.
-  Vec2 offset;
+  Vec2 offset() const { return offset_; }
+  void setOffset(Vec2 offset) { assign(offset_, offset); }
 
- private:
-  // The fields above as the world last took them, and the object's transform mark: what the
-  // step compares for every collider, kept in the same memory as the fields themselves.
-  const std::uint8_t* syncMark_ = nullptr;
-  float syncFriction_ = 0.0f;
-  float syncBounciness_ = 0.0f;
-  Vec2 syncOffset_;
-  bool syncTrigger_ = false;
-
- public:
   /// Whether the collider (enabled, on an active object) contains the world point.
   bool overlapPoint(Vec2 worldPoint) const;
   /// The world bounding box of the shape; an empty box at the object when switched off.
@@ -93,21 +88,30 @@ class Collider : public Component {
   virtual bool shapeFieldsChanged() const = 0;
   /// Remembers the type's own shape fields as built.
   virtual void rememberShapeFields() = 0;
-  /// The bytes of the type's own shape fields when they are plain values (sizes, radii,
-  /// directions), so the step can compare them without a call; empty for outlines.
-  virtual std::span<const std::byte> plainShapeBytes() const { return {}; }
 
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
-    t.template field<bool>("isTrigger", &T::isTrigger)
-        .template field<float>("friction", &T::friction)
-        .template field<float>("bounciness", &T::bounciness)
-        .template field<Vec2>("offset", &T::offset);
+    t.template field<bool>("isTrigger", &Collider::isTrigger_)
+        .template field<float>("friction", &Collider::friction_)
+        .template field<float>("bounciness", &Collider::bounciness_)
+        .template field<Vec2>("offset", &Collider::offset_);
   }
+  /// Writes a setting; a change marks the object for the next step's sync.
+  template <class V>
+  void assign(V& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    markForSync();
+  }
+  void markForSync() const;
 
  private:
   friend class Physics;
   friend struct Physics::Impl;
+  bool isTrigger_ = false;
+  float friction_ = 0.4f;
+  float bounciness_ = 0.0f;
+  Vec2 offset_;
   std::unique_ptr<detail::ColliderState> state_;  // present while the collider is in the world
   PhysicsLink world_;                             // the world it joined, also once out of it
 };

@@ -9,9 +9,9 @@ LIANA_COMPONENT(DistanceJoint)
 
 void DistanceJoint::describe(TypeBuilder<DistanceJoint>& t) {
   describeCommon(t);
-  t.field("distance", &DistanceJoint::distance)
-      .field("autoConfigureDistance", &DistanceJoint::autoConfigureDistance)
-      .field("maxDistanceOnly", &DistanceJoint::maxDistanceOnly);
+  t.field("distance", &DistanceJoint::distance_)
+      .field("autoConfigureDistance", &DistanceJoint::autoConfigureDistance_)
+      .field("maxDistanceOnly", &DistanceJoint::maxDistanceOnly_);
 }
 
 float DistanceJoint::currentDistance() const {
@@ -19,29 +19,29 @@ float DistanceJoint::currentDistance() const {
 }
 
 b2Joint* DistanceJoint::createJoint(b2World& world, const Frame& f) {
-  if (autoConfigureDistance) distance = Vec2::distance(f.worldAnchor, f.connectedWorldAnchor);
+  if (autoConfigureDistance_) distance_ = Vec2::distance(f.worldAnchor, f.connectedWorldAnchor);
   b2DistanceJointDef def;
   def.bodyA = f.connected;
   def.bodyB = f.own;
   def.localAnchorA = f.connected->GetLocalPoint(toB2(f.connectedWorldAnchor));
   def.localAnchorB = f.own->GetLocalPoint(toB2(f.worldAnchor));
-  def.collideConnected = enableCollision;
+  def.collideConnected = enableCollision();
   // No spring: a rigid rod at `distance`, or, with only a maximum, a slack rope.
-  def.length = distance;
-  def.maxLength = distance;
-  def.minLength = maxDistanceOnly ? 0.0f : distance;
+  def.length = distance_;
+  def.maxLength = distance_;
+  def.minLength = maxDistanceOnly_ ? 0.0f : distance_;
   return world.CreateJoint(&def);
 }
 
 bool DistanceJoint::typeFieldsChanged() const {
-  return (!autoConfigureDistance && distance != builtDistance_) ||
-         autoConfigureDistance != builtAutoDistance_ || maxDistanceOnly != builtMaxOnly_;
+  return (!autoConfigureDistance_ && distance_ != builtDistance_) ||
+         autoConfigureDistance_ != builtAutoDistance_ || maxDistanceOnly_ != builtMaxOnly_;
 }
 
 void DistanceJoint::rememberTypeFields() {
-  builtDistance_ = distance;
-  builtAutoDistance_ = autoConfigureDistance;
-  builtMaxOnly_ = maxDistanceOnly;
+  builtDistance_ = distance_;
+  builtAutoDistance_ = autoConfigureDistance_;
+  builtMaxOnly_ = maxDistanceOnly_;
 }
 
 }  // namespace engine

@@ -10,13 +10,16 @@ namespace engine {
 class DistanceJoint : public Joint {
  public:
   /// The connected anchor stays where it is set (the connected object's origin by default).
-  DistanceJoint() { autoConfigureConnectedAnchor = false; }
+  DistanceJoint() { setAutoConfigureConnectedAnchor(false); }
 
-  float distance = 1.0f;
+  float distance() const { return distance_; }
+  void setDistance(float distance) { assign(distance_, distance); }
   /// Measures `distance` between the joint points when the joint is made (and writes it here);
-  /// a `distance` written meanwhile is not used.
-  bool autoConfigureDistance = true;
-  bool maxDistanceOnly = false;
+  /// a `distance` set meanwhile is not used.
+  bool autoConfigureDistance() const { return autoConfigureDistance_; }
+  void setAutoConfigureDistance(bool on) { assign(autoConfigureDistance_, on); }
+  bool maxDistanceOnly() const { return maxDistanceOnly_; }
+  void setMaxDistanceOnly(bool on) { assign(maxDistanceOnly_, on); }
 
   static void describe(TypeBuilder<DistanceJoint>& t);
 
@@ -29,6 +32,9 @@ class DistanceJoint : public Joint {
   void rememberTypeFields() override;
 
  private:
+  float distance_ = 1.0f;
+  bool autoConfigureDistance_ = true;
+  bool maxDistanceOnly_ = false;
   float builtDistance_ = 0.0f;
   bool builtAutoDistance_ = true, builtMaxOnly_ = false;
 };

@@ -10,20 +10,26 @@ namespace engine {
 /// point joins the first.
 class EdgeCollider : public Collider {
  public:
-  std::vector<Vec2> points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
-  bool loop = false;
+  const std::vector<Vec2>& points() const { return points_; }
+  void setPoints(std::vector<Vec2> points) { assign(points_, points); }
+  bool loop() const { return loop_; }
+  void setLoop(bool loop) { assign(loop_, loop); }
 
   static void describe(TypeBuilder<EdgeCollider>& t);
 
  protected:
   void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
-  bool shapeFieldsChanged() const override { return points != builtPoints_ || loop != builtLoop_; }
+  bool shapeFieldsChanged() const override {
+    return points_ != builtPoints_ || loop_ != builtLoop_;
+  }
   void rememberShapeFields() override {
-    builtPoints_ = points;
-    builtLoop_ = loop;
+    builtPoints_ = points_;
+    builtLoop_ = loop_;
   }
 
  private:
+  std::vector<Vec2> points_{{-0.5f, 0.0f}, {0.5f, 0.0f}};
+  bool loop_ = false;
   std::vector<Vec2> builtPoints_;
   bool builtLoop_ = false;
 };

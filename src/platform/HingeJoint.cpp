@@ -11,12 +11,12 @@ LIANA_COMPONENT(HingeJoint)
 
 void HingeJoint::describe(TypeBuilder<HingeJoint>& t) {
   describeCommon(t);
-  t.field("useLimits", &HingeJoint::useLimits)
-      .field("lowerAngle", &HingeJoint::lowerAngle)
-      .field("upperAngle", &HingeJoint::upperAngle)
-      .field("useMotor", &HingeJoint::useMotor)
-      .field("motorSpeed", &HingeJoint::motorSpeed)
-      .field("maxMotorTorque", &HingeJoint::maxMotorTorque);
+  t.field("useLimits", &HingeJoint::useLimits_)
+      .field("lowerAngle", &HingeJoint::lowerAngle_)
+      .field("upperAngle", &HingeJoint::upperAngle_)
+      .field("useMotor", &HingeJoint::useMotor_)
+      .field("motorSpeed", &HingeJoint::motorSpeed_)
+      .field("maxMotorTorque", &HingeJoint::maxMotorTorque_);
 }
 
 float HingeJoint::jointAngle() const {
@@ -33,28 +33,28 @@ b2Joint* HingeJoint::createJoint(b2World& world, const Frame& f) {
   def.localAnchorA = f.connected->GetLocalPoint(toB2(f.connectedWorldAnchor));
   def.localAnchorB = f.own->GetLocalPoint(toB2(f.worldAnchor));
   def.referenceAngle = f.own->GetAngle() - f.connected->GetAngle();
-  def.collideConnected = enableCollision;
-  def.enableLimit = useLimits;
-  def.lowerAngle = std::min(lowerAngle, upperAngle) * kDegToRad;
-  def.upperAngle = std::max(lowerAngle, upperAngle) * kDegToRad;
-  def.enableMotor = useMotor;
-  def.motorSpeed = motorSpeed * kDegToRad;
-  def.maxMotorTorque = maxMotorTorque;
+  def.collideConnected = enableCollision();
+  def.enableLimit = useLimits_;
+  def.lowerAngle = std::min(lowerAngle_, upperAngle_) * kDegToRad;
+  def.upperAngle = std::max(lowerAngle_, upperAngle_) * kDegToRad;
+  def.enableMotor = useMotor_;
+  def.motorSpeed = motorSpeed_ * kDegToRad;
+  def.maxMotorTorque = maxMotorTorque_;
   return world.CreateJoint(&def);
 }
 
 bool HingeJoint::typeFieldsChanged() const {
-  return useLimits != builtLimits_ || lowerAngle != builtLower_ || upperAngle != builtUpper_ ||
-         useMotor != builtMotor_ || motorSpeed != builtSpeed_ || maxMotorTorque != builtTorque_;
+  return useLimits_ != builtLimits_ || lowerAngle_ != builtLower_ || upperAngle_ != builtUpper_ ||
+         useMotor_ != builtMotor_ || motorSpeed_ != builtSpeed_ || maxMotorTorque_ != builtTorque_;
 }
 
 void HingeJoint::rememberTypeFields() {
-  builtLimits_ = useLimits;
-  builtLower_ = lowerAngle;
-  builtUpper_ = upperAngle;
-  builtMotor_ = useMotor;
-  builtSpeed_ = motorSpeed;
-  builtTorque_ = maxMotorTorque;
+  builtLimits_ = useLimits_;
+  builtLower_ = lowerAngle_;
+  builtUpper_ = upperAngle_;
+  builtMotor_ = useMotor_;
+  builtSpeed_ = motorSpeed_;
+  builtTorque_ = maxMotorTorque_;
 }
 
 }  // namespace engine

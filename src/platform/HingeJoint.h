@@ -9,12 +9,22 @@ namespace engine {
 
 class HingeJoint : public Joint {
  public:
-  bool useLimits = false;
-  float lowerAngle = 0.0f;  ///< degrees
-  float upperAngle = 0.0f;  ///< degrees
-  bool useMotor = false;
-  float motorSpeed = 0.0f;      ///< degrees per second
-  float maxMotorTorque = 0.0f;  ///< newton metres
+  bool useLimits() const { return useLimits_; }
+  void setUseLimits(bool on) { assign(useLimits_, on); }
+  /// Degrees.
+  float lowerAngle() const { return lowerAngle_; }
+  void setLowerAngle(float degrees) { assign(lowerAngle_, degrees); }
+  /// Degrees.
+  float upperAngle() const { return upperAngle_; }
+  void setUpperAngle(float degrees) { assign(upperAngle_, degrees); }
+  bool useMotor() const { return useMotor_; }
+  void setUseMotor(bool on) { assign(useMotor_, on); }
+  /// Degrees per second.
+  float motorSpeed() const { return motorSpeed_; }
+  void setMotorSpeed(float degreesPerSecond) { assign(motorSpeed_, degreesPerSecond); }
+  /// Newton metres.
+  float maxMotorTorque() const { return maxMotorTorque_; }
+  void setMaxMotorTorque(float torque) { assign(maxMotorTorque_, torque); }
 
   static void describe(TypeBuilder<HingeJoint>& t);
 
@@ -27,6 +37,12 @@ class HingeJoint : public Joint {
   void rememberTypeFields() override;
 
  private:
+  bool useLimits_ = false;
+  float lowerAngle_ = 0.0f;
+  float upperAngle_ = 0.0f;
+  bool useMotor_ = false;
+  float motorSpeed_ = 0.0f;
+  float maxMotorTorque_ = 0.0f;
   bool builtLimits_ = false, builtMotor_ = false;
   float builtLower_ = 0, builtUpper_ = 0, builtSpeed_ = 0, builtTorque_ = 0;
 };

@@ -21,8 +21,10 @@ void Joint::onEnable() {
   state_->phys = &p;
   state_->index = static_cast<int>(p.joints.size());
   p.joints.push_back(this);
+  if (breakForce_ > 0.0f) ++p.breakableJoints;
   broken_ = false;
-  p.syncJoint(*this);  // made at once when both bodies are there
+  p.syncJoint(*this);                      // made at once when both bodies are there
+  if (state_->dirty) p.queueJoint(*this);  // or as soon as they are
 }
 
 void Joint::onDisable() {
@@ -33,13 +35,26 @@ void Joint::onDestroy() {
   if (state_) state_->phys->removeJoint(*this);
 }
 
-RigidBody* Joint::getConnectedBody() const {
-  return connectedBody.get();
+RigidBody* Joint::connectedBody() const {
+  return connectedBody_.get();
 }
 
 void Joint::setConnectedBody(RigidBody* body) {
-  connectedBody.reset(body);
-  if (state_) state_->phys->syncJoint(*this);
+  connectedBody_.reset(body);
+  if (!state_) return;
+  state_->phys->syncJoint(*this);
+  if (state_->dirty) state_->phys->queueJoint(*this);
+}
+
+void Joint::setBreakForce(float force) {
+  if (state_) {
+    state_->phys->breakableJoints += (force > 0.0f ? 1 : 0) - (breakForce_ > 0.0f ? 1 : 0);
+  }
+  breakForce_ = force;
+}
+
+void Joint::requestSync() {
+  if (state_) state_->phys->queueJoint(*this);
 }
 
 const b2Joint* Joint::constraint() const {
@@ -58,30 +73,31 @@ Vec2 Joint::reactionForce() const {
 
 Vec2 Joint::worldAnchor() const {
   if (isConstraintActive()) return fromB2(state_->joint->GetAnchorB());
-  return object().transformPoint(Vec3(anchor)).xy();
+  return object().transformPoint(Vec3(anchor_)).xy();
 }
 
 Vec2 Joint::connectedWorldAnchor() const {
   if (isConstraintActive()) return fromB2(state_->joint->GetAnchorA());
-  const RigidBody* cb = connectedBody.get();
-  return cb != nullptr ? cb->object().transformPoint(Vec3(connectedAnchor)).xy() : connectedAnchor;
+  const RigidBody* cb = connectedBody_.get();
+  return cb != nullptr ? cb->object().transformPoint(Vec3(connectedAnchor_)).xy()
+                       : connectedAnchor_;
 }
 
 bool Joint::fieldsChanged() const {
   // Identity without reading the target: a connected body that dies takes the Box2D joint with
   // it (SayGoodbye), which the sync sees.
-  return connectedBody.lifetimeUnchecked() != builtConnected_ || anchor != builtAnchor_ ||
-         (!autoConfigureConnectedAnchor && connectedAnchor != builtConnectedAnchor_) ||
-         autoConfigureConnectedAnchor != builtAuto_ || enableCollision != builtCollision_ ||
+  return connectedBody_.lifetimeUnchecked() != builtConnected_ || anchor_ != builtAnchor_ ||
+         (!autoConfigureConnectedAnchor_ && connectedAnchor_ != builtConnectedAnchor_) ||
+         autoConfigureConnectedAnchor_ != builtAuto_ || enableCollision_ != builtCollision_ ||
          typeFieldsChanged();
 }
 
 void Joint::rememberFields() {
-  builtConnected_ = connectedBody.lifetimeUnchecked();
-  builtAnchor_ = anchor;
-  builtConnectedAnchor_ = connectedAnchor;
-  builtAuto_ = autoConfigureConnectedAnchor;
-  builtCollision_ = enableCollision;
+  builtConnected_ = connectedBody_.lifetimeUnchecked();
+  builtAnchor_ = anchor_;
+  builtConnectedAnchor_ = connectedAnchor_;
+  builtAuto_ = autoConfigureConnectedAnchor_;
+  builtCollision_ = enableCollision_;
   rememberTypeFields();
 }
 
@@ -109,20 +125,20 @@ void Physics::Impl::syncJoint(Joint& j) {
     s.dirty = true;  // try again once a body is there
     return;
   }
-  RigidBody* other = j.connectedBody.get();
-  if (other == nullptr && j.connectedBody.lifetimeUnchecked() != nullptr) return;  // target gone
+  RigidBody* other = j.connectedBody_.get();
+  if (other == nullptr && j.connectedBody_.lifetimeUnchecked() != nullptr) return;  // target gone
   if (other == own) return;
   b2Body* a = own->ensureBody();
   b2Body* b = other != nullptr ? other->ensureBody() : ground;
-  const Vec2 worldAnchor = j.object().transformPoint(Vec3(j.anchor)).xy();
-  if (j.autoConfigureConnectedAnchor) {
-    j.connectedAnchor = other != nullptr
-                            ? other->object().inverseTransformPoint(Vec3(worldAnchor)).xy()
-                            : worldAnchor;
+  const Vec2 worldAnchor = j.object().transformPoint(Vec3(j.anchor_)).xy();
+  if (j.autoConfigureConnectedAnchor_) {
+    j.connectedAnchor_ = other != nullptr
+                             ? other->object().inverseTransformPoint(Vec3(worldAnchor)).xy()
+                             : worldAnchor;
   }
   const Vec2 connectedWorld = other != nullptr
-                                  ? other->object().transformPoint(Vec3(j.connectedAnchor)).xy()
-                                  : j.connectedAnchor;
+                                  ? other->object().transformPoint(Vec3(j.connectedAnchor_)).xy()
+                                  : j.connectedAnchor_;
   s.joint = j.createJoint(world, {a, b, worldAnchor, connectedWorld});
   s.joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(&j);
   a->SetAwake(true);
@@ -141,6 +157,8 @@ void Physics::Impl::destroyJoint(Joint& j) {
 
 void Physics::Impl::removeJoint(Joint& j) {
   destroyJoint(j);
+  if (j.breakForce_ > 0.0f) --breakableJoints;
+  if (j.state_->queued) std::erase(jointsToSync, &j);
   const auto i = static_cast<std::size_t>(j.state_->index);
   Joint* last = joints.back();
   joints[i] = last;

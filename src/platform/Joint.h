@@ -3,9 +3,9 @@
 // The base of the joint components (HingeJoint, DistanceJoint). A joint ties the RigidBody on its
 // own object to `connectedBody`, or to a fixed point in the world when there is none. Switching the
 // component off removes the constraint and keeps its settings; switching it on makes it again.
-// Fields (the connected body included) may be changed at any time: the joint is made again from
-// them before the next step. A joint whose connected body is destroyed holds nothing until it is
-// given a new one.
+// Its settings (the connected body included) may be changed at any time through their setters: the
+// joint is made again from them before the next step. A joint whose connected body is destroyed
+// holds nothing until it is given a new one.
 
 #include <memory>
 
@@ -32,23 +32,26 @@ class Joint : public Component {
   Joint();
   ~Joint() override;
 
-  /// The other body; empty for a fixed point in the world.
-  Ref<RigidBody> connectedBody;
+  /// The other body; null for a fixed point in the world (and once the body is destroyed).
+  RigidBody* connectedBody() const;
+  /// Made again at once when both bodies are there.
+  void setConnectedBody(RigidBody* body);
   /// The joint point in this object's local coordinates.
-  Vec2 anchor;
+  Vec2 anchor() const { return anchor_; }
+  void setAnchor(Vec2 anchor) { assign(anchor_, anchor); }
   /// The joint point in the connected object's local coordinates (world coordinates when there
   /// is no connected body).
-  Vec2 connectedAnchor;
+  Vec2 connectedAnchor() const { return connectedAnchor_; }
+  void setConnectedAnchor(Vec2 anchor) { assign(connectedAnchor_, anchor); }
   /// Computes connectedAnchor from `anchor` when the joint is made, so nothing jumps.
-  bool autoConfigureConnectedAnchor = true;
+  bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
+  void setAutoConfigureConnectedAnchor(bool on) { assign(autoConfigureConnectedAnchor_, on); }
   /// Whether the two bodies still collide with each other.
-  bool enableCollision = false;
+  bool enableCollision() const { return enableCollision_; }
+  void setEnableCollision(bool on) { assign(enableCollision_, on); }
   /// The joint breaks (switches itself off) when its reaction force exceeds this; 0 never breaks.
-  float breakForce = 0.0f;
-
-  /// The connected body, also as a call (writing the field does the same).
-  RigidBody* getConnectedBody() const;
-  void setConnectedBody(RigidBody* body);
+  float breakForce() const { return breakForce_; }
+  void setBreakForce(float force);
   /// Whether a Box2D constraint exists now.
   bool isConstraintActive() const;
   /// Set when the joint broke under `breakForce`.
@@ -66,13 +69,21 @@ class Joint : public Component {
  protected:
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
-    t.template field<Ref<RigidBody>>("connectedBody", &T::connectedBody)
-        .template field<Vec2>("anchor", &T::anchor)
-        .template field<Vec2>("connectedAnchor", &T::connectedAnchor)
-        .template field<bool>("autoConfigureConnectedAnchor", &T::autoConfigureConnectedAnchor)
-        .template field<bool>("enableCollision", &T::enableCollision)
-        .template field<float>("breakForce", &T::breakForce);
+    t.template field<Ref<RigidBody>>("connectedBody", &Joint::connectedBody_)
+        .template field<Vec2>("anchor", &Joint::anchor_)
+        .template field<Vec2>("connectedAnchor", &Joint::connectedAnchor_)
+        .template field<bool>("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_)
+        .template field<bool>("enableCollision", &Joint::enableCollision_)
+        .template field<float>("breakForce", &Joint::breakForce_);
   }
+  /// Writes a setting; a change has the joint made again before the next step.
+  template <class V>
+  void assign(V& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    requestSync();
+  }
+  void requestSync();
 
   /// The bodies and anchors a joint type builds from.
   struct Frame {
@@ -94,6 +105,12 @@ class Joint : public Component {
   bool fieldsChanged() const;
   void rememberFields();
 
+  Ref<RigidBody> connectedBody_;
+  Vec2 anchor_;
+  Vec2 connectedAnchor_;
+  bool autoConfigureConnectedAnchor_ = true;
+  bool enableCollision_ = false;
+  float breakForce_ = 0.0f;
   std::unique_ptr<detail::JointState> state_;
   bool broken_ = false;
   // As last built.

@@ -6,6 +6,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -112,7 +113,7 @@ Physics::Impl::Impl(Scene& s) : scene(s), world(toB2(s.settings().gravity)) {
   ground = world.CreateBody(&def);
   // A layer change reaches the object's colliders at once (contacts refiltered).
   scene.onObjectLayerChanged = [this](SceneObject& o) {
-    if (o.transformMark() != nullptr) *o.transformMark() = 1;  // the sync takes the new layer too
+    if (o.syncMark() != nullptr) *o.syncMark() = 1;  // the sync takes the new layer too
     for (const auto& c : o.components()) {
       auto* collider = dynamic_cast<Collider*>(c.get());
       if (collider != nullptr && collider->state_ && collider->state_->layer != o.layer()) {
@@ -128,8 +129,8 @@ Physics::Impl::~Impl() {
   // world must find it gone and keep their hands off Box2D.
   alive->alive = false;
   scene.onObjectLayerChanged = nullptr;
-  for (const auto& [object, w] : watched) {
-    if (object->transformMark() == w.mark) object->setTransformMark(nullptr);
+  for (const WatchedObject& w : watched) {
+    if (w.object != nullptr) w.object->setSyncMark(nullptr);
   }
   for (Collider* c : colliders) c->state_.reset();
   for (RigidBody* rb : bodies) rb->state_.reset();
@@ -138,26 +139,60 @@ Physics::Impl::~Impl() {
   world.SetDestructionListener(nullptr);
 }
 
-void Physics::Impl::watchObject(SceneObject& o) {
-  WatchedObject& w = watched[&o];
-  if (w.users++ == 0) {
-    if (freeMarks.empty()) {
-      w.mark = &marks.emplace_back();
+Physics::Impl::WatchedObject& Physics::Impl::watchObject(SceneObject& o) {
+  const auto [it, added] = slotOf.try_emplace(&o, 0);
+  if (added) {
+    if (freeSlots.empty()) {
+      // The marks grow a word at a time; the objects are told where theirs moved.
+      it->second = static_cast<int>(watched.size());
+      watched.emplace_back();
+      if (marks.size() < watched.size()) {
+        marks.resize(std::max<std::size_t>(64, 2 * marks.size()), 0);
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+          if (watched[i].object != nullptr) watched[i].object->setSyncMark(&marks[i]);
+        }
+      }
     } else {
-      w.mark = freeMarks.back();
-      freeMarks.pop_back();
+      it->second = freeSlots.back();
+      freeSlots.pop_back();
     }
-    o.setTransformMark(w.mark);
+    const auto slot = static_cast<std::size_t>(it->second);
+    watched[slot].object = &o;
+    o.setSyncMark(&marks[slot]);
   }
-  *w.mark = 1;  // the first sync looks at everything
+  const auto slot = static_cast<std::size_t>(it->second);
+  marks[slot] = 1;  // the first sync looks at everything
+  return watched[slot];
 }
 
-void Physics::Impl::unwatchObject(SceneObject& o) {
-  const auto it = watched.find(&o);
-  if (it == watched.end() || --it->second.users > 0) return;
-  if (o.transformMark() == it->second.mark) o.setTransformMark(nullptr);
-  freeMarks.push_back(it->second.mark);
-  watched.erase(it);
+void Physics::Impl::unwatchCollider(Collider& c) {
+  const auto it = slotOf.find(&c.object());
+  if (it == slotOf.end()) return;
+  std::erase(watched[static_cast<std::size_t>(it->second)].colliders, &c);
+  releaseSlotIfUnused(it->second);
+}
+
+void Physics::Impl::unwatchBody(RigidBody& rb) {
+  const auto it = slotOf.find(&rb.object());
+  if (it == slotOf.end()) return;
+  std::erase(watched[static_cast<std::size_t>(it->second)].bodies, &rb);
+  releaseSlotIfUnused(it->second);
+}
+
+void Physics::Impl::releaseSlotIfUnused(int slot) {
+  WatchedObject& w = watched[static_cast<std::size_t>(slot)];
+  if (!w.colliders.empty() || !w.bodies.empty()) return;
+  w.object->setSyncMark(nullptr);
+  slotOf.erase(w.object);
+  w.object = nullptr;
+  marks[static_cast<std::size_t>(slot)] = 0;
+  freeSlots.push_back(slot);
+}
+
+void Physics::Impl::queueJoint(Joint& j) {
+  if (!j.state_ || j.state_->queued) return;
+  j.state_->queued = true;
+  jointsToSync.push_back(&j);
 }
 
 // ---- Impl: the step ----
@@ -173,27 +208,39 @@ void Physics::Impl::step(float dt) {
 }
 
 void Physics::Impl::syncBeforeStep() {
-  // Indexed loops: a sync may make Box2D end contacts, which only queues events, but never adds
-  // to or removes from these lists.
-  // The compares are cheap; waiting for the objects' memory is not. Each loop asks for the
-  // memory of the entries a few places ahead while it compares the current one.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    if (i + kAhead < bodies.size()) prefetchBody(*bodies[i + kAhead]);
-    if (!bodyUnchanged(*bodies[i], bodySync[i])) syncBody(*bodies[i]);
+  // The raised marks, a word of eight at a time: most steps find none.
+  raisedSlots.clear();
+  for (std::size_t base = 0; base < marks.size(); base += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &marks[base], sizeof word);
+    if (word == 0) continue;
+    for (std::size_t i = base; i < base + 8; ++i) {
+      if (marks[i] != 0) raisedSlots.push_back(static_cast<int>(i));
+    }
   }
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    if (i + kAhead < colliders.size()) prefetchCollider(*colliders[i + kAhead]);
-    if (!colliderUnchanged(*colliders[i], colliderSync[i])) syncCollider(*colliders[i]);
+  // Bodies first, then the colliders, whose shapes sit in their bodies' frames. A sync may make
+  // a new body (a collider re-parented under one) and so a new slot: indices stay valid.
+  for (const int slot : raisedSlots) {
+    marks[static_cast<std::size_t>(slot)] = 0;
+    for (std::size_t k = 0; k < watched[static_cast<std::size_t>(slot)].bodies.size(); ++k) {
+      syncBody(*watched[static_cast<std::size_t>(slot)].bodies[k]);
+    }
   }
-  std::fill(marks.begin(), marks.end(), std::uint8_t{0});
-  breakableJoints = 0;
-  for (std::size_t i = 0; i < joints.size(); ++i) {
-    if (i + kAhead < joints.size()) prefetchJoint(*joints[i + kAhead]);
-    if (i + kAhead / 2 < joints.size()) __builtin_prefetch(joints[i + kAhead / 2]->state_.get());
-    syncJoint(*joints[i]);
-    if (joints[i]->breakForce > 0.0f) ++breakableJoints;
+  for (const int slot : raisedSlots) {
+    for (std::size_t k = 0; k < watched[static_cast<std::size_t>(slot)].colliders.size(); ++k) {
+      syncCollider(*watched[static_cast<std::size_t>(slot)].colliders[k]);
+    }
   }
+  // Joints: those that wait for a body stay in the list.
+  jointsSyncing.swap(jointsToSync);
+  jointsToSync.clear();
+  for (Joint* j : jointsSyncing) {
+    if (!j->state_) continue;  // removed meanwhile
+    j->state_->queued = false;
+    syncJoint(*j);
+    if (j->state_ && j->state_->dirty) queueJoint(*j);
+  }
+  jointsSyncing.clear();
 }
 
 void Physics::Impl::writeBack() {
@@ -208,7 +255,7 @@ void Physics::Impl::writeBack() {
   b2Rot parentTurn(0.0f);            // the inverse rotation, once per parent
   constexpr std::size_t kAhead = 8;  // as in the sync: ask for the memory before it is needed
   for (std::size_t i = 0; i < bodies.size(); ++i) {
-    if (i + 2 * kAhead < bodies.size()) prefetchBody(*bodies[i + 2 * kAhead]);
+    if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead]);
     if (i + kAhead < bodies.size()) {
       const RigidBody& ahead = *bodies[i + kAhead];
       __builtin_prefetch(ahead.state_.get());
@@ -240,26 +287,20 @@ void Physics::Impl::writeBack() {
   for (std::size_t i = 0; i < writeBacks.size(); ++i) {
     if (i + kAhead < writeBacks.size()) {
       const detail::BodyState& ahead = *writeBacks[i + kAhead].rb->state_;
-      __builtin_prefetch(&bodySync[static_cast<std::size_t>(ahead.index)]);
       __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + 64);
     }
     const WriteBack& w = writeBacks[i];
     SceneObject& o = w.rb->object();
     const float z = o.localPosition().z;
-    // The body's own entry is brought up to date here, so the write leaves its object's mark as
+    // The body's own record is brought up to date here, so the write leaves its object's mark as
     // it was (raised only if a parent body's write moved it); the descendants' marks go up.
-    std::uint8_t* mark = o.transformMark();
+    std::uint8_t* mark = o.syncMark();
     const std::uint8_t wasTouched = mark != nullptr ? *mark : std::uint8_t{1};
     o.setLocalPosition({w.localPos.x, w.localPos.y, z});
     o.setLocalRotation(w.localRot);
     if (mark != nullptr) *mark = wasTouched;
     detail::BodyState& s = *w.rb->state_;
     s.watch.captureSelf(o);
-    detail::BodySync& e = bodySync[static_cast<std::size_t>(s.index)];
-    const Vec3 lp = o.localPosition();
-    e.px = lp.x;
-    e.py = lp.y;
-    e.rot = o.localRotation();
     if (s.watch.deep()) {
       s.syncedPos = o.position().xy();
       s.syncedRot = o.rotation();
@@ -276,8 +317,8 @@ void Physics::Impl::checkJointBreaks(float dt) {
   broken.clear();
   for (Joint* j : joints) {
     b2Joint* joint = j->state_->joint;
-    if (joint == nullptr || j->breakForce <= 0.0f) continue;
-    if (joint->GetReactionForce(1.0f / dt).Length() > j->breakForce) broken.push_back(j);
+    if (joint == nullptr || j->breakForce() <= 0.0f) continue;
+    if (joint->GetReactionForce(1.0f / dt).Length() > j->breakForce()) broken.push_back(j);
   }
   for (Joint* j : broken) {
     j->broken_ = true;
@@ -336,6 +377,7 @@ void Physics::Impl::SayGoodbye(b2Joint* joint) {
   if (j != nullptr && j->state_ && j->state_->joint == joint) {
     j->state_->joint = nullptr;
     j->state_->dirty = true;
+    queueJoint(*j);
   }
 }
 

@@ -192,77 +192,9 @@ struct JointState {
   Physics::Impl* phys = nullptr;
   int index = -1;  // in Impl::joints
   b2Joint* joint = nullptr;
-  bool dirty = true;  // (re)create before the next step
+  bool dirty = true;    // (re)create before the next step
+  bool queued = false;  // in Impl::jointsToSync
   bool warned = false;
-};
-
-/// A parent's own transform as last seen, so that objects one level below a root (rope links
-/// under their holder) are checked without walking their chain.
-struct ParentLevel {
-  const SceneObject* grand = nullptr;  // the parent's parent
-  float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
-
-  void capture(const SceneObject& parent) {
-    const Vec3 p = parent.localPosition();
-    const Vec3 s = parent.localScale();
-    grand = parent.parent();
-    px = p.x;
-    py = p.y;
-    rot = parent.localRotation();
-    sx = s.x;
-    sy = s.y;
-  }
-  /// Unchanged (with `pose`, also its position and rotation)?
-  bool same(const SceneObject& parent, bool pose) const {
-    const Vec3 s = parent.localScale();
-    if (parent.parent() != grand || s.x != sx || s.y != sy) return false;
-    if (!pose) return true;
-    const Vec3 p = parent.localPosition();
-    return p.x == px && p.y == py && parent.localRotation() == rot;
-  }
-};
-
-/// What the sync compares every step for one collider, kept in a dense list beside the
-/// colliders: its object's own transform and layer and the collider's common fields as last built.
-/// When all match (and the type's own fields, and the ancestors for an object with a parent),
-/// there is nothing to do.
-/// The object's local pose and parent as last given to Box2D, shared by colliders and bodies.
-struct PoseSync {
-  const SceneObject* object = nullptr;
-  const SceneObject* parent = nullptr;
-  float px = 0, py = 0, rot = 0, sx = 0, sy = 0;
-
-  void capture(const SceneObject& o) {
-    const Vec3 p = o.localPosition();
-    const Vec3 scale = o.localScale();
-    object = &o;
-    parent = o.parent();
-    px = p.x;
-    py = p.y;
-    rot = o.localRotation();
-    sx = scale.x;
-    sy = scale.y;
-  }
-};
-
-struct ColliderSync : PoseSync {
-  Vec2 offset;
-  float friction = 0, bounciness = 0;
-  int layer = 0;
-  bool trigger = false;
-  bool selfPose = false;    // the object's own pose matters (its own static body, a child's shape)
-  bool parentPose = false;  // and so does its parent's
-  bool outline = false;     // the type's fields are not plain bytes: ask the collider
-  ParentLevel up;
-  std::uint8_t shapeBytes = 0;
-  const std::byte* shapeData = nullptr;  // the type's plain fields, in the collider
-  std::array<std::byte, 16> shapeCopy{};
-};
-
-/// The same for a body: its object's own transform and its fields as given to Box2D.
-struct BodySync : PoseSync {
-  BodyFields applied;
-  ParentLevel up;
 };
 
 /// A pair of colliders, smaller address first.
@@ -308,25 +240,33 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   b2World world;
   b2Body* ground = nullptr;  // the fixed end of joints with no connected body
 
-  // Dense lists walked every step (the sync lists run beside them, index for index).
-  std::vector<RigidBody*> bodies;  // every RigidBody that has a Box2D body
-  std::vector<detail::BodySync> bodySync;
+  std::vector<RigidBody*> bodies;    // every RigidBody that has a Box2D body
   std::vector<Collider*> colliders;  // every collider in the world
-  std::vector<detail::ColliderSync> colliderSync;
-  std::vector<Joint*> joints;  // every enabled joint
+  std::vector<Joint*> joints;        // every enabled joint
 
-  // Transform marks of the objects that have a collider or a body in the world: the objects'
-  // setters raise them, the sync clears them. An object's mark is shared by its components.
+  // The objects that have a collider or a body in the world, each with a sync mark: the objects'
+  // transform setters (for their whole subtree), their layer and the physics components' setters
+  // raise it, and the step looks only at the objects whose mark is up.
   struct WatchedObject {
-    std::uint8_t* mark = nullptr;
-    int users = 0;
+    SceneObject* object = nullptr;  // null for a free slot
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
   };
-  std::unordered_map<SceneObject*, WatchedObject> watched;
-  std::deque<std::uint8_t> marks;  // stable addresses
-  std::vector<std::uint8_t*> freeMarks;
-  void watchObject(SceneObject& o);
-  void unwatchObject(SceneObject& o);
-  static bool touched(const std::uint8_t* mark) { return mark == nullptr || *mark != 0; }
+  std::vector<WatchedObject> watched;  // by slot
+  std::vector<std::uint8_t> marks;     // by slot, whole words; the objects point into it
+  std::vector<int> freeSlots;
+  std::unordered_map<const SceneObject*, int> slotOf;
+  std::vector<int> raisedSlots;  // scratch of the sync
+  /// The object's entry (made on first use), its mark raised.
+  WatchedObject& watchObject(SceneObject& o);
+  void unwatchCollider(Collider& c);
+  void unwatchBody(RigidBody& rb);
+  /// Frees the object's slot once no component uses it.
+  void releaseSlotIfUnused(int slot);
+  /// Joints whose settings changed or that wait for a body: looked at before the next step.
+  std::vector<Joint*> jointsToSync;
+  std::vector<Joint*> jointsSyncing;  // scratch of the sync
+  void queueJoint(Joint& j);
 
   struct PairState {
     int count = 0;  // touching fixture contacts between the two colliders
@@ -337,7 +277,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::vector<detail::ContactEvent> events;
   const Collider* flushing = nullptr;  // the collider whose events are handed out at its end
   std::vector<Joint*> jointScratch;
-  int breakableJoints = 0;  // joints with a break force, so the check can be skipped
+  int breakableJoints = 0;  // enabled joints with a break force, so the check can be skipped
   /// Read by the components' links: false once the world is gone.
   std::shared_ptr<Lifetime> alive = std::make_shared<Lifetime>();
 
@@ -374,114 +314,24 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void detach(Collider& c);
   /// Rebuilds the shape in place when the fixture layout allows (contacts survive), else anew.
   void reshape(Collider& c);
+  /// Brings the collider's fixtures up to date with its settings, transform chain and layer.
   void syncCollider(Collider& c);
-  /// Whether nothing the collider is built from changed since the last sync (the fast path).
-  /// When its object's transform was not touched and its own fields read as before, nothing
-  /// did; anything else gets the full compare.
-  bool colliderUnchanged(const Collider& c, const detail::ColliderSync& e) const {
-    if (!touched(c.syncMark_) && c.isTrigger == c.syncTrigger_ && c.friction == c.syncFriction_ &&
-        c.bounciness == c.syncBounciness_ && c.offset == c.syncOffset_ && !c.shapeFieldsChanged()) {
-      return true;
-    }
-    return colliderMatches(c, e);
-  }
-  /// The full compare: the object's transform, parent chain and layer too.
-  bool colliderMatches(const Collider& c, const detail::ColliderSync& e) const {
-    const SceneObject& o = *e.object;
-    const Vec3 scale = o.localScale();
-    if (o.parent() != e.parent || scale.x != e.sx || scale.y != e.sy || o.layer() != e.layer) {
-      return false;
-    }
-    if (e.selfPose) {
-      const Vec3 p = o.localPosition();
-      if (p.x != e.px || p.y != e.py || o.localRotation() != e.rot) return false;
-    }
-    if (c.isTrigger != e.trigger || c.friction != e.friction || c.bounciness != e.bounciness ||
-        c.offset != e.offset) {
-      return false;
-    }
-    if (e.outline ? c.shapeFieldsChanged() : !samePlainBytes(e)) return false;
-    if (e.parent == nullptr) return true;
-    if (!e.up.same(*e.parent, e.parentPose)) return false;
-    if (e.up.grand == nullptr) return true;
-    const detail::ColliderState& s = *c.state_;
-    return !s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels);
-  }
-  void rememberSync(Collider& c);
-  /// Asks for the memory a component's fast path reads (its fields, their copies and, for a
-  /// collider, its shape fields), so that it is at hand when the loop gets there. Spelled out line
-  /// by line: the compiler drops a loop that only prefetches.
-  static void prefetchCollider(const Collider& c) {
-    const auto* fields = reinterpret_cast<const char*>(&c);
-    __builtin_prefetch(fields);
-    __builtin_prefetch(fields + 64);
-    __builtin_prefetch(fields + 128);
-  }
-  static void prefetchBody(const RigidBody& rb) {
-    const auto* fields = reinterpret_cast<const char*>(&rb);
-    __builtin_prefetch(fields);
-    __builtin_prefetch(fields + 64);
-  }
   void moveOwnBody(Collider& c);
   void updateMaterial(Collider& c);
   bool collidersShouldCollide(const Collider& a, const Collider& b) const;
   void refilter(Collider& c);
 
   // ---- bodies (RigidBody.cpp) ----
+  /// Brings the body up to date with its settings and its object's pose.
   void syncBody(RigidBody& rb);
-  bool bodyUnchanged(const RigidBody& rb, const detail::BodySync& e) const {
-    if (!touched(rb.syncMark_) && !bodyFieldsDiffer(rb)) return true;
-    return bodyMatches(rb, e);
-  }
-  static bool bodyFieldsDiffer(const RigidBody& rb) {
-    return static_cast<int>(rb.bodyType) != rb.syncType_ || rb.mass != rb.syncMass_ ||
-           rb.gravityScale != rb.syncGravityScale_ || rb.linearDamping != rb.syncLinearDamping_ ||
-           rb.angularDamping != rb.syncAngularDamping_ ||
-           rb.fixedRotation != rb.syncFixedRotation_ || rb.bullet != rb.syncBullet_;
-  }
-  /// The full compare: the object's transform and parent chain too.
-  bool bodyMatches(const RigidBody& rb, const detail::BodySync& e) const {
-    const SceneObject& o = *e.object;
-    const Vec3 p = o.localPosition();
-    const Vec3 scale = o.localScale();
-    if (o.parent() != e.parent || p.x != e.px || p.y != e.py || o.localRotation() != e.rot ||
-        scale.x != e.sx || scale.y != e.sy || bodyFieldsDiffer(rb)) {
-      return false;
-    }
-    if (e.parent == nullptr) return true;
-    if (!e.up.same(*e.parent, true)) return false;
-    return e.up.grand == nullptr || !bodyWatchChanged(rb);
-  }
-  static bool bodyWatchChanged(const RigidBody& rb);
-  /// Fixed-size compares, which the compiler turns into a load or two.
-  static bool samePlainBytes(const detail::ColliderSync& e) {
-    switch (e.shapeBytes) {
-      case 4:
-        return std::memcmp(e.shapeData, e.shapeCopy.data(), 4) == 0;
-      case 8:
-        return std::memcmp(e.shapeData, e.shapeCopy.data(), 8) == 0;
-      case 12:
-        return std::memcmp(e.shapeData, e.shapeCopy.data(), 12) == 0;
-      default:
-        return std::memcmp(e.shapeData, e.shapeCopy.data(), e.shapeBytes) == 0;
-    }
-  }
-  void rememberSync(RigidBody& rb);
   /// Colliders on the body's object and below that belong to it now: move them over.
   void adoptColliders(RigidBody& rb);
   /// The body goes away: its colliders find another body (or their own static one).
   void releaseColliders(RigidBody& rb);
 
   // ---- joints (Joint.cpp) ----
+  /// Makes the Box2D joint again when its settings changed or it waits for a body.
   void syncJoint(Joint& j);
-  /// The joint's fields, as for colliders and bodies; its state, read through a pointer in the
-  /// joint, is asked for a few entries later.
-  static void prefetchJoint(const Component& j) {
-    const auto* fields = reinterpret_cast<const char*>(&j);
-    __builtin_prefetch(fields);
-    __builtin_prefetch(fields + 64);
-    __builtin_prefetch(fields + 128);
-  }
   void destroyJoint(Joint& j);
   void removeJoint(Joint& j);
 

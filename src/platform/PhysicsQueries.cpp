@@ -117,7 +117,7 @@ struct OverlapQuery : b2QueryCallback {
 
 bool Physics::Impl::accepts(const Collider& c, LayerMask mask, bool hitTriggers) const {
   return c.state_ && c.state_->body != nullptr && mask.contains(c.object().layer()) &&
-         (hitTriggers || !c.isTrigger) && c.object().activeInHierarchy();
+         (hitTriggers || !c.isTrigger()) && c.object().activeInHierarchy();
 }
 
 namespace {
@@ -281,7 +281,7 @@ void Physics::debugDraw(DebugDrawSink& sink) const {
     const detail::ColliderState& s = *Impl::stateOf(*c);
     if (s.body == nullptr || !s.body->IsEnabled()) continue;
     DebugShapeStyle style;
-    style.kind = c->isTrigger ? DebugShapeStyle::Kind::Trigger : DebugShapeStyle::Kind::Solid;
+    style.kind = c->isTrigger() ? DebugShapeStyle::Kind::Trigger : DebugShapeStyle::Kind::Solid;
     style.awake = s.body->IsAwake();
     style.tag = c->object().tag();
     const b2Transform& xf = s.body->GetTransform();

@@ -8,14 +8,14 @@ LIANA_COMPONENT(PolygonCollider)
 
 void PolygonCollider::describe(TypeBuilder<PolygonCollider>& t) {
   describeCommon(t);
-  t.field("points", &PolygonCollider::points);
+  t.field("points", &PolygonCollider::points_);
 }
 
 void PolygonCollider::buildShape(const detail::Placement& placement,
                                  detail::ShapeBuild& out) const {
   std::vector<b2Vec2> placed;
-  placed.reserve(points.size());
-  for (const Vec2& p : points) placed.push_back(toB2(placement.apply(offset + p)));
+  placed.reserve(points_.size());
+  for (const Vec2& p : points_) placed.push_back(toB2(placement.apply(offset() + p)));
   out.addPolygon(placed);
 }
 

@@ -10,16 +10,18 @@ namespace engine {
 /// Concave outlines and outlines of more than 8 points are split into convex pieces.
 class PolygonCollider : public Collider {
  public:
-  std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  const std::vector<Vec2>& points() const { return points_; }
+  void setPoints(std::vector<Vec2> points) { assign(points_, points); }
 
   static void describe(TypeBuilder<PolygonCollider>& t);
 
  protected:
   void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
-  bool shapeFieldsChanged() const override { return points != builtPoints_; }
-  void rememberShapeFields() override { builtPoints_ = points; }
+  bool shapeFieldsChanged() const override { return points_ != builtPoints_; }
+  void rememberShapeFields() override { builtPoints_ = points_; }
 
  private:
+  std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   std::vector<Vec2> builtPoints_;
 };
 

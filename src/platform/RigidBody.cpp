@@ -22,13 +22,13 @@ b2BodyType toB2(BodyType t) {
 }
 
 detail::BodyFields fieldsOf(const RigidBody& rb) {
-  return {static_cast<int>(rb.bodyType),
-          rb.mass,
-          rb.gravityScale,
-          rb.linearDamping,
-          rb.angularDamping,
-          rb.fixedRotation,
-          rb.bullet};
+  return {static_cast<int>(rb.bodyType()),
+          rb.mass(),
+          rb.gravityScale(),
+          rb.linearDamping(),
+          rb.angularDamping(),
+          rb.fixedRotation(),
+          rb.bullet()};
 }
 
 }  // namespace
@@ -36,13 +36,17 @@ detail::BodyFields fieldsOf(const RigidBody& rb) {
 LIANA_COMPONENT(RigidBody)
 
 void RigidBody::describe(TypeBuilder<RigidBody>& t) {
-  t.field("bodyType", &RigidBody::bodyType)
-      .field("mass", &RigidBody::mass)
-      .field("gravityScale", &RigidBody::gravityScale)
-      .field("linearDamping", &RigidBody::linearDamping)
-      .field("angularDamping", &RigidBody::angularDamping)
-      .field("fixedRotation", &RigidBody::fixedRotation)
-      .field("bullet", &RigidBody::bullet);
+  t.field("bodyType", &RigidBody::bodyType_)
+      .field("mass", &RigidBody::mass_)
+      .field("gravityScale", &RigidBody::gravityScale_)
+      .field("linearDamping", &RigidBody::linearDamping_)
+      .field("angularDamping", &RigidBody::angularDamping_)
+      .field("fixedRotation", &RigidBody::fixedRotation_)
+      .field("bullet", &RigidBody::bullet_);
+}
+
+void RigidBody::markForSync() const {
+  if (std::uint8_t* mark = object().syncMark()) *mark = 1;
 }
 
 RigidBody::RigidBody() = default;
@@ -67,7 +71,6 @@ void RigidBody::onEnable() {
   applyFields();
   body->SetEnabled(true);
   body->SetAwake(true);
-  s.phys->rememberSync(*this);
   s.phys->adoptColliders(*this);
 }
 
@@ -91,14 +94,14 @@ b2Body* RigidBody::ensureBody() {
   SceneObject& o = object();
   const Vec3 p = o.position();
   b2BodyDef def;
-  def.type = toB2(bodyType);
+  def.type = toB2(bodyType_);
   def.position = {p.x, p.y};
   def.angle = o.rotation() * kDegToRad;
-  def.gravityScale = gravityScale;
-  def.linearDamping = linearDamping;
-  def.angularDamping = angularDamping;
-  def.fixedRotation = fixedRotation;
-  def.bullet = bullet;
+  def.gravityScale = gravityScale_;
+  def.linearDamping = linearDamping_;
+  def.angularDamping = angularDamping_;
+  def.fixedRotation = fixedRotation_;
+  def.bullet = bullet_;
   def.enabled = false;  // until onEnable
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
   s.body = phys.world.CreateBody(&def);
@@ -108,9 +111,7 @@ b2Body* RigidBody::ensureBody() {
   s.applied = fieldsOf(*this);
   s.index = static_cast<int>(phys.bodies.size());
   phys.bodies.push_back(this);
-  phys.bodySync.emplace_back();
-  phys.watchObject(object());
-  phys.rememberSync(*this);
+  phys.watchObject(object()).bodies.push_back(this);
   applyMass();
   return s.body;
 }
@@ -128,12 +129,12 @@ void RigidBody::applyFields() {
   b2Body* b = s.body;
   const detail::BodyFields was = s.applied;
   s.applied = now;
-  if (now.type != was.type) b->SetType(toB2(bodyType));
-  if (now.gravityScale != was.gravityScale) b->SetGravityScale(gravityScale);
-  if (now.linearDamping != was.linearDamping) b->SetLinearDamping(linearDamping);
-  if (now.angularDamping != was.angularDamping) b->SetAngularDamping(angularDamping);
-  if (now.fixedRotation != was.fixedRotation) b->SetFixedRotation(fixedRotation);
-  if (now.bullet != was.bullet) b->SetBullet(bullet);
+  if (now.type != was.type) b->SetType(toB2(bodyType_));
+  if (now.gravityScale != was.gravityScale) b->SetGravityScale(gravityScale_);
+  if (now.linearDamping != was.linearDamping) b->SetLinearDamping(linearDamping_);
+  if (now.angularDamping != was.angularDamping) b->SetAngularDamping(angularDamping_);
+  if (now.fixedRotation != was.fixedRotation) b->SetFixedRotation(fixedRotation_);
+  if (now.bullet != was.bullet) b->SetBullet(bullet_);
   if (now.type != was.type || now.mass != was.mass || now.fixedRotation != was.fixedRotation) {
     applyMass();
   }
@@ -147,7 +148,7 @@ void RigidBody::applyMass() {
   b->ResetMassData();
   b2MassData md;
   b->GetMassData(&md);
-  const float target = mass > 0.0f ? mass : md.mass;
+  const float target = mass_ > 0.0f ? mass_ : md.mass;
   if (md.mass > 0.0f) md.I *= target / md.mass;
   md.mass = target;
   b->SetMassData(&md);
@@ -173,7 +174,6 @@ void RigidBody::setPosition(Vec2 p) {
   }
   s.syncedPos = p;
   s.watch.capture(o);
-  s.phys->rememberSync(*this);
 }
 
 float RigidBody::rotation() const {
@@ -188,7 +188,6 @@ void RigidBody::setRotation(float degrees) {
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
   state_->syncedRot = degrees;
   state_->watch.capture(o);
-  state_->phys->rememberSync(*this);
 }
 
 Vec2 RigidBody::velocity() const {
@@ -216,7 +215,7 @@ float RigidBody::currentMass() const {
 }
 
 void RigidBody::setKinematic(bool kinematic) {
-  bodyType = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
+  bodyType_ = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
   ensureBody();
   applyFields();
 }
@@ -280,28 +279,6 @@ void Physics::Impl::syncBody(RigidBody& rb) {
     }
     s.watch.capture(o);
   }
-  rememberSync(rb);
-}
-
-bool Physics::Impl::bodyWatchChanged(const RigidBody& rb) {
-  return rb.state_->watch.changed(rb.object(), detail::PoseWatch::kAll);
-}
-
-void Physics::Impl::rememberSync(RigidBody& rb) {
-  const detail::BodyState& s = *rb.state_;
-  detail::BodySync& e = bodySync[static_cast<std::size_t>(s.index)];
-  const SceneObject& o = rb.object();
-  e.capture(o);
-  e.applied = s.applied;
-  rb.syncMark_ = o.transformMark();
-  rb.syncType_ = s.applied.type;
-  rb.syncMass_ = s.applied.mass;
-  rb.syncGravityScale_ = s.applied.gravityScale;
-  rb.syncLinearDamping_ = s.applied.linearDamping;
-  rb.syncAngularDamping_ = s.applied.angularDamping;
-  rb.syncFixedRotation_ = s.applied.fixedRotation;
-  rb.syncBullet_ = s.applied.bullet;
-  if (e.parent != nullptr) e.up.capture(*e.parent);
 }
 
 void Physics::Impl::adoptColliders(RigidBody& rb) {
@@ -336,11 +313,9 @@ void Physics::Impl::releaseColliders(RigidBody& rb) {
   const auto i = static_cast<std::size_t>(s.index);
   RigidBody* last = bodies.back();
   bodies[i] = last;
-  bodySync[i] = bodySync.back();
   last->state_->index = static_cast<int>(i);
   bodies.pop_back();
-  bodySync.pop_back();
-  unwatchObject(rb.object());
+  unwatchBody(rb);
   rb.state_.reset();
   // Colliders that stay find the next body up, or become static.
   for (Collider* c : moving) attachExcluding(*c, &rb);

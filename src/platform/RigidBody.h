@@ -9,7 +9,8 @@
 // character made the child of a platform moved by position rides it. (One resting on a parent
 // moved by velocity is carried by friction already, and would be carried twice.)
 //
-// Fields may be changed at any time and reach Box2D before the next step. Switching the component
+// Its settings may be changed at any time through their setters and reach Box2D before the next
+// step (a setter marks the object, so the step looks only at what changed). Switching the component
 // off takes the body and its colliders out of the simulation (their contacts end); switching it on
 // puts it back at the object's pose.
 
@@ -36,27 +37,24 @@ class RigidBody : public Component {
   RigidBody();
   ~RigidBody() override;
 
-  BodyType bodyType = BodyType::Dynamic;
+  BodyType bodyType() const { return bodyType_; }
+  void setBodyType(BodyType type) { assign(bodyType_, type); }
   /// Mass of the whole body in kilograms, whatever the size of its colliders (their density is
   /// scaled to match); the rotational inertia follows the shapes.
-  float mass = 1.0f;
-  float gravityScale = 1.0f;
-  float linearDamping = 0.0f;
-  float angularDamping = 0.05f;
-  bool fixedRotation = false;
+  float mass() const { return mass_; }
+  void setMass(float mass) { assign(mass_, mass); }
+  float gravityScale() const { return gravityScale_; }
+  void setGravityScale(float scale) { assign(gravityScale_, scale); }
+  float linearDamping() const { return linearDamping_; }
+  void setLinearDamping(float damping) { assign(linearDamping_, damping); }
+  float angularDamping() const { return angularDamping_; }
+  void setAngularDamping(float damping) { assign(angularDamping_, damping); }
+  bool fixedRotation() const { return fixedRotation_; }
+  void setFixedRotation(bool fixed) { assign(fixedRotation_, fixed); }
   /// Continuous collision against other moving bodies too (fast small bodies such as shots).
-  bool bullet = false;
+  bool bullet() const { return bullet_; }
+  void setBullet(bool bullet) { assign(bullet_, bullet); }
 
- private:
-  // The fields above as Box2D last took them, and the object's transform mark: what the step
-  // compares for every body, kept in the same memory as the fields themselves.
-  const std::uint8_t* syncMark_ = nullptr;
-  int syncType_ = 0;
-  float syncMass_ = 0.0f, syncGravityScale_ = 0.0f, syncLinearDamping_ = 0.0f,
-        syncAngularDamping_ = 0.0f;
-  bool syncFixedRotation_ = false, syncBullet_ = false;
-
- public:
   static void describe(TypeBuilder<RigidBody>& t);
 
   // ---- pose and motion (world units, degrees) ----
@@ -75,7 +73,7 @@ class RigidBody : public Component {
   /// The mass Box2D uses (equals `mass` for a dynamic body once applied).
   float currentMass() const;
 
-  bool isKinematic() const { return bodyType == BodyType::Kinematic; }
+  bool isKinematic() const { return bodyType_ == BodyType::Kinematic; }
   /// Kinematic (true) or dynamic (false), applied at once.
   void setKinematic(bool kinematic);
 
@@ -99,11 +97,26 @@ class RigidBody : public Component {
  private:
   friend struct Physics::Impl;
   friend class Joint;
+  /// Writes a setting; a change marks the object for the next step's sync.
+  template <class V>
+  void assign(V& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    markForSync();
+  }
+  void markForSync() const;
   /// The Box2D body, made on first need (disabled until the component is active).
   b2Body* ensureBody();
   void applyFields();
   void applyMass();
   void destroyBody();
+  BodyType bodyType_ = BodyType::Dynamic;
+  float mass_ = 1.0f;
+  float gravityScale_ = 1.0f;
+  float linearDamping_ = 0.0f;
+  float angularDamping_ = 0.05f;
+  bool fixedRotation_ = false;
+  bool bullet_ = false;
   std::unique_ptr<detail::BodyState> state_;
 };
 

@@ -59,7 +59,7 @@ void SceneObject::updateActiveInHierarchy() {
 // ---- transform ----
 
 void SceneObject::markTransformChanged() {
-  if (transformMark_ != nullptr) *transformMark_ = 1;
+  if (syncMark_ != nullptr) *syncMark_ = 1;
   for (SceneObject* child : children_) child->markTransformChanged();
 }
 

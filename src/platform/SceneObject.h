@@ -118,10 +118,11 @@ class SceneObject : public Tracked {
   bool isDestroyed() const { return destroyed_; }
 
   /// A flag the physics world keeps for an object it watches (null when none does): every
-  /// transform change of the object or of an ancestor, and every re-parenting, sets it to 1, so
-  /// that the step can skip untouched objects. Physics clears it once it has looked.
-  std::uint8_t* transformMark() const { return transformMark_; }
-  void setTransformMark(std::uint8_t* mark) { transformMark_ = mark; }
+  /// transform change of the object or of an ancestor, every re-parenting, and every change of a
+  /// physics component's settings sets it to 1, so that the step can skip untouched objects.
+  /// Physics clears it once it has looked.
+  std::uint8_t* syncMark() const { return syncMark_; }
+  void setSyncMark(std::uint8_t* mark) { syncMark_ = mark; }
   /// Marked to survive scene loads (see Scene::dontDestroyOnLoad).
   bool survivesLoads() const { return dontDestroyOnLoad_; }
 
@@ -156,7 +157,7 @@ class SceneObject : public Tracked {
 
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
-  std::uint8_t* transformMark_ = nullptr;
+  std::uint8_t* syncMark_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

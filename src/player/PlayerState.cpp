@@ -123,7 +123,7 @@ void PlayerState::onTriggerBegin(Collider& other) {
     // The elevator's underside stops being solid so the crushed character does not jam it.
     if (o.name() == "Elevator_Bottom") {
       for (const SceneObject* up = &o; up; up = up->parent())
-        for (Collider* c : up->getComponents<Collider>()) c->isTrigger = true;
+        for (Collider* c : up->getComponents<Collider>()) c->setTrigger(true);
     }
     PlayerIsDeath();
   }
@@ -289,7 +289,7 @@ engine::Sequence PlayerState::PlayerOnWater(Ref<Collider> water) {
   if (defaultLayer >= 0) object().setLayer(defaultLayer);
   if (rb) {
     rb->setVelocity(Vec2(0.0f, 0.0f));
-    rb->gravityScale = 0.07f;  // the body sinks slowly
+    rb->setGravityScale(0.07f);  // the body sinks slowly
   }
 
   co_await engine::wait(0.3f);
@@ -396,7 +396,7 @@ engine::Sequence PlayerState::MiddleTrigger(Ref<Collider> trigger) {
     co_await engine::wait(1.0f);
     if (playerMovement) playerMovement->setEnabled(true);
     if (pressCollTrunk) pressCollTrunk->setEnabled(true);
-    if (rbTrunk) rbTrunk->gravityScale = 2.0f;  // the trunk falls into place
+    if (rbTrunk) rbTrunk->setGravityScale(2.0f);  // the trunk falls into place
   } else if (name == "FrogInstTrigger" && enableFrogIns && store.getInt(kFrogFlag) == 0) {
     store.setInt(kFrogFlag, 1);
     if (playerMovement) {
@@ -427,7 +427,7 @@ engine::Sequence PlayerState::MiddleTrigger(Ref<Collider> trigger) {
 engine::Sequence PlayerState::EnableTrunkAfterAnim() {
   co_await engine::wait(1.0f);
   if (pressCollTrunk) pressCollTrunk->setEnabled(true);
-  if (rbTrunk) rbTrunk->gravityScale = 2.0f;
+  if (rbTrunk) rbTrunk->setGravityScale(2.0f);
 }
 
 engine::Sequence PlayerState::EnableFrogAfterAnim() {

@@ -81,7 +81,7 @@ TEST(PhysicsEvents, TriggersMeetTriggers) {
   scene.build([&] {
     addZone(scene, "Zone", {0.0f, 0.0f}, {4.0f, 1.0f});
     RigidBody& probe = addBox(scene, "Probe", {0.0f, 3.0f}, {0.5f, 0.5f});
-    probe.object().getComponent<BoxCollider>()->isTrigger = true;
+    probe.object().getComponent<BoxCollider>()->setTrigger(true);
     log = &probe.object().addComponent<ContactLog>();
   });
   scene.advance(120);
@@ -104,7 +104,7 @@ TEST(PhysicsEvents, SwitchingOffDeactivatingOrDestroyingEndsContacts) {
       zoneLog =
           &addZone(scene, "Zone", {0.0f, 1.0f}, {4.0f, 4.0f}).object().addComponent<ContactLog>();
       box = &addBox(scene, "Box", {0.0f, 0.5f}, {1.0f, 1.0f});
-      box->gravityScale = 0.0f;  // stays in place while its collider is off
+      box->setGravityScale(0.0f);  // stays in place while its collider is off
     });
     scene.advance(30);
     ASSERT_EQ(zoneLog->lines(), (Lines{"triggerBegin Box"}));
@@ -148,7 +148,7 @@ TEST(PhysicsEvents, AColliderMadeATriggerEndsItsCollisionAndBeginsATrigger) {
     log = &box->object().addComponent<ContactLog>();
   });
   scene.advance(60);
-  ground->isTrigger = true;
+  ground->setTrigger(true);
   scene.advance(60);
   EXPECT_EQ(log->lines(), (Lines{"collisionBegin Ground", "collisionEnd Ground",
                                  "triggerBegin Ground", "triggerEnd Ground"}));
@@ -165,7 +165,7 @@ TEST(PhysicsEvents, AContactEndedJustBeforeADestroyReachesTheOtherSideAtOnce) {
     zoneLog =
         &addZone(scene, "Zone", {0.0f, 0.0f}, {4.0f, 4.0f}).object().addComponent<ContactLog>();
     box = &addBox(scene, "Box", {0.0f, 0.0f}, {1.0f, 1.0f});
-    box->gravityScale = 0.0f;
+    box->setGravityScale(0.0f);
   });
   scene.advance(3);
   ASSERT_EQ(zoneLog->lines(), (Lines{"triggerBegin Box"}));
@@ -214,12 +214,12 @@ TEST(PhysicsEvents, AChildCollidersEventsReachItsObjectAndTheBodysObject) {
     SceneObject& player = scene.createObject("Player");
     player.setPosition({-5.0f, 0.0f, 0.0f});
     RigidBody& rb = player.addComponent<RigidBody>();
-    rb.gravityScale = 0.0f;
-    player.addComponent<BoxCollider>().size = {0.2f, 0.2f};
+    rb.setGravityScale(0.0f);
+    player.addComponent<BoxCollider>().setSize({0.2f, 0.2f});
     bodyLog = &player.addComponent<ContactLog>();
     SceneObject& arm = scene.createObject("Arm", &player);
     arm.setLocalPosition({1.0f, 0.0f, 0.0f});
-    arm.addComponent<engine::CircleCollider>().radius = 0.2f;
+    arm.addComponent<engine::CircleCollider>().setRadius(0.2f);
     armLog = &arm.addComponent<ContactLog>();
   });
   scene.advance(1);

@@ -22,7 +22,7 @@ struct Drop {
     scene.build([&] {
       addGround(scene, "Ground", {0.0f, -0.5f}, {20.0f, 1.0f});
       body = &addBox(scene, "Box", {0.0f, height + 0.5f}, {1.0f, 1.0f});
-      body->gravityScale = gravityScale;
+      body->setGravityScale(gravityScale);
       log = &body->object().addComponent<ContactLog>();
     });
   }
@@ -66,9 +66,9 @@ TEST(PhysicsFall, KinematicAndStaticBodiesIgnoreGravity) {
   RigidBody *kinematic = nullptr, *fixed = nullptr;
   scene.build([&] {
     kinematic = &addBox(scene, "Kinematic", {0.0f, 5.0f}, {1.0f, 1.0f});
-    kinematic->bodyType = BodyType::Kinematic;
+    kinematic->setBodyType(BodyType::Kinematic);
     fixed = &addBox(scene, "Static", {3.0f, 5.0f}, {1.0f, 1.0f});
-    fixed->bodyType = BodyType::Static;
+    fixed->setBodyType(BodyType::Static);
   });
   kinematic->setVelocity({2.0f, 0.0f});
   scene.advance(60);  // 1 s: 50 steps
@@ -85,7 +85,7 @@ TEST(PhysicsFall, MassIsTheBodysWholeMassAndImpulsesFollowIt) {
   scene.build([&] {
     light = &addBox(scene, "Light", {0.0f, 0.0f}, {3.0f, 3.0f});
     heavy = &addBox(scene, "Heavy", {0.0f, 10.0f}, {0.5f, 0.5f});
-    heavy->mass = 4.0f;
+    heavy->setMass(4.0f);
   });
   EXPECT_FLOAT_EQ(light->currentMass(), 1.0f);
   EXPECT_FLOAT_EQ(heavy->currentMass(), 4.0f);
@@ -95,7 +95,7 @@ TEST(PhysicsFall, MassIsTheBodysWholeMassAndImpulsesFollowIt) {
   EXPECT_FLOAT_EQ(heavy->velocity().x, 0.5f);
 
   // Mass written at run time reaches the body before the next step.
-  heavy->mass = 8.0f;
+  heavy->setMass(8.0f);
   scene.advance(2);
   EXPECT_FLOAT_EQ(heavy->currentMass(), 8.0f);
 }

@@ -77,7 +77,7 @@ inline BoxCollider& addGround(Scene& scene, const std::string& name, Vec2 center
   o.setLayer(layer);
   o.setPosition({center.x, center.y, 0.0f});
   auto& box = o.addComponent<BoxCollider>();
-  box.size = size;
+  box.setSize(size);
   return box;
 }
 
@@ -88,7 +88,7 @@ inline RigidBody& addBox(Scene& scene, const std::string& name, Vec2 center, Vec
   o.setLayer(layer);
   o.setPosition({center.x, center.y, 0.0f});
   auto& rb = o.addComponent<RigidBody>();
-  o.addComponent<BoxCollider>().size = size;
+  o.addComponent<BoxCollider>().setSize(size);
   return rb;
 }
 
@@ -96,7 +96,7 @@ inline RigidBody& addBox(Scene& scene, const std::string& name, Vec2 center, Vec
 inline BoxCollider& addZone(Scene& scene, const std::string& name, Vec2 center, Vec2 size,
                             int layer = 0) {
   BoxCollider& box = addGround(scene, name, center, size, layer);
-  box.isTrigger = true;
+  box.setTrigger(true);
   return box;
 }
 

@@ -40,17 +40,17 @@ struct Chain {
             addBox(scene, "Link" + std::to_string(i), {0.0f, 10.0f - kLinkLength * (i + 0.5f)},
                    {0.1f, kLinkLength}, 0, &holder);
         HingeJoint& joint = link.object().addComponent<HingeJoint>();
-        joint.anchor = {0.0f, 0.5f * kLinkLength};  // the top of the link
-        joint.connectedBody = previous;             // none: the first hangs from the world
+        joint.setAnchor({0.0f, 0.5f * kLinkLength});  // the top of the link
+        joint.setConnectedBody(previous);             // none: the first hangs from the world
         links.push_back(&link);
         joints.push_back(&joint);
         previous = &link;
       }
       load = &addBox(scene, "Load", {0.0f, 10.0f - kLinkLength * kLinks - 0.25f}, {0.5f, 0.5f});
-      load->mass = 3.0f;
+      load->setMass(3.0f);
       HingeJoint& hook = load->object().addComponent<HingeJoint>();
-      hook.anchor = {0.0f, 0.25f};
-      hook.connectedBody = previous;
+      hook.setAnchor({0.0f, 0.25f});
+      hook.setConnectedBody(previous);
     });
   }
 
@@ -86,7 +86,7 @@ TEST(PhysicsJoints, TheChainComesApartAtASwitchedOffJointAndJoinsWhenItIsOnAgain
   Chain chain;
   chain.scene.advance(30);
   HingeJoint& cut = *chain.joints[15];
-  const Vec2 anchor = cut.anchor;
+  const Vec2 anchor = cut.anchor();
   cut.setEnabled(false);
   EXPECT_FALSE(cut.isConstraintActive());
   chain.scene.advance(60);
@@ -97,8 +97,8 @@ TEST(PhysicsJoints, TheChainComesApartAtASwitchedOffJointAndJoinsWhenItIsOnAgain
 
   cut.setEnabled(true);
   EXPECT_TRUE(cut.isConstraintActive());
-  EXPECT_EQ(cut.anchor, anchor);  // settings kept
-  EXPECT_EQ(cut.getConnectedBody(), chain.links[14]);
+  EXPECT_EQ(cut.anchor(), anchor);  // settings kept
+  EXPECT_EQ(cut.connectedBody(), chain.links[14]);
 }
 
 TEST(PhysicsJoints, HingeLimitsHoldTheAngle) {
@@ -109,13 +109,13 @@ TEST(PhysicsJoints, HingeLimitsHoldTheAngle) {
   scene.build([&] {
     bar = &addBox(scene, "Bar", {1.0f, 0.0f}, {2.0f, 0.2f});
     hinge = &bar->object().addComponent<HingeJoint>();
-    hinge->anchor = {-1.0f, 0.0f};  // turns about the world point (0, 0)
-    hinge->useLimits = true;
-    hinge->lowerAngle = -10.0f;
-    hinge->upperAngle = 20.0f;
-    hinge->useMotor = true;  // drives it into one limit, then the other
-    hinge->motorSpeed = 180.0f;
-    hinge->maxMotorTorque = 1000.0f;
+    hinge->setAnchor({-1.0f, 0.0f});  // turns about the world point (0, 0)
+    hinge->setUseLimits(true);
+    hinge->setLowerAngle(-10.0f);
+    hinge->setUpperAngle(20.0f);
+    hinge->setUseMotor(true);  // drives it into one limit, then the other
+    hinge->setMotorSpeed(180.0f);
+    hinge->setMaxMotorTorque(1000.0f);
   });
   float highest = 0.0f;
   for (int i = 0; i < 60; ++i) {
@@ -125,7 +125,7 @@ TEST(PhysicsJoints, HingeLimitsHoldTheAngle) {
   EXPECT_NEAR(highest, 20.0f, 1.0f);
   EXPECT_NEAR(hinge->jointAngle(), 20.0f, 1.0f);
   EXPECT_NEAR(bar->rotation(), hinge->jointAngle(), 1e-3f);
-  hinge->motorSpeed = -180.0f;
+  hinge->setMotorSpeed(-180.0f);
   scene.advance(60);
   EXPECT_NEAR(hinge->jointAngle(), -10.0f, 1.0f);
   EXPECT_NEAR(Vec2::distance(hinge->worldAnchor(), {0.0f, 0.0f}), 0.0f, 0.01f);
@@ -139,13 +139,13 @@ TEST(PhysicsJoints, DistanceJointsAsRodsAndAsRopes) {
     DistanceJoint* joint = nullptr;
     scene.build([&] {
       RigidBody& anchor = addBox(scene, "Anchor", {0.0f, 5.0f}, {0.2f, 0.2f});
-      anchor.bodyType = BodyType::Kinematic;
+      anchor.setBodyType(BodyType::Kinematic);
       bob = &addBox(scene, "Bob", {3.0f, 5.0f}, {0.2f, 0.2f});
       joint = &bob->object().addComponent<DistanceJoint>();
-      joint->connectedBody = &anchor;
-      joint->maxDistanceOnly = rope;
+      joint->setConnectedBody(&anchor);
+      joint->setMaxDistanceOnly(rope);
     });
-    EXPECT_NEAR(joint->distance, 3.0f, 1e-5f);  // measured when made
+    EXPECT_NEAR(joint->distance(), 3.0f, 1e-5f);  // measured when made
     // Pushed toward the anchor: a rod keeps it at 3, a rope lets it come closer.
     bob->setVelocity({-20.0f, 0.0f});
     scene.settings().gravity = {0.0f, 0.0f};
@@ -171,11 +171,11 @@ TEST(PhysicsJoints, TheConnectedBodyCanBeChangedOrDestroyedAtRunTime) {
   scene.build([&] {
     a = &addBox(scene, "A", {0.0f, 0.0f}, {0.5f, 0.5f});
     b = &addBox(scene, "B", {10.0f, 0.0f}, {0.5f, 0.5f});
-    a->bodyType = BodyType::Kinematic;  // carriers that do not give way
-    b->bodyType = BodyType::Kinematic;
+    a->setBodyType(BodyType::Kinematic);  // carriers that do not give way
+    b->setBodyType(BodyType::Kinematic);
     bob = &addBox(scene, "Bob", {1.0f, 0.0f}, {0.5f, 0.5f});
     joint = &bob->object().addComponent<HingeJoint>();
-    joint->connectedBody = a;
+    joint->setConnectedBody(a);
   });
   scene.advance(2);
   a->setVelocity({0.0f, 2.0f});
@@ -185,23 +185,23 @@ TEST(PhysicsJoints, TheConnectedBodyCanBeChangedOrDestroyedAtRunTime) {
 
   // Tied to B now: the joint is made again where the bodies are.
   bob->setVelocity({0.0f, 0.0f});
-  joint->connectedBody = b;
+  joint->setConnectedBody(b);
   b->setVelocity({0.0f, -2.0f});
   const float before = bob->position().y;
   scene.advance(30);
-  EXPECT_EQ(joint->getConnectedBody(), b);
+  EXPECT_EQ(joint->connectedBody(), b);
   EXPECT_LT(bob->position().y, before - 0.9f);
   EXPECT_NEAR(Vec2::distance(bob->position(), b->position()), 9.0f, 0.1f);
 
   scene.destroy(b->object());
   scene.advance(30);
   EXPECT_FALSE(joint->isConstraintActive());
-  EXPECT_EQ(joint->getConnectedBody(), nullptr);
+  EXPECT_EQ(joint->connectedBody(), nullptr);
 }
 
 TEST(PhysicsJoints, AJointBreaksAboveItsBreakForce) {
   Chain chain;
-  chain.joints[10]->breakForce = 50.0f;  // less than the swinging load pulls
+  chain.joints[10]->setBreakForce(50.0f);  // less than the swinging load pulls
   chain.load->setVelocity({10.0f, 0.0f});
   chain.scene.advance(60);
   EXPECT_TRUE(chain.joints[10]->broken());

@@ -31,7 +31,7 @@ TEST(PhysicsQueries, CapsuleOverlapJustTouchingAndJustApart) {
     addGround(scene, "Floor", {0.0f, -0.5f}, {4.0f, 1.0f});  // top at y = 0
     SceneObject& ball = scene.createObject("Ball");
     ball.setPosition({10.0f, 0.0f, 0.0f});
-    ball.addComponent<CircleCollider>().radius = 1.0f;
+    ball.addComponent<CircleCollider>().setRadius(1.0f);
   });
   scene.advance(2);
   engine::Physics& physics = scene.physics();
@@ -110,7 +110,7 @@ TEST(PhysicsQueries, ACapsuleColliderIsARealCapsule) {
   scene.build([&] {
     SceneObject& o = scene.createObject("Capsule");
     capsule = &o.addComponent<CapsuleCollider>();
-    capsule->size = {1.0f, 3.0f};  // radius 0.5, straight part from y = -1 to 1
+    capsule->setSize({1.0f, 3.0f});  // radius 0.5, straight part from y = -1 to 1
   });
   scene.advance(2);
   EXPECT_TRUE(capsule->overlapPoint({0.5f - kGap, 0.0f}));  // side
@@ -131,10 +131,10 @@ TEST(PhysicsQueries, PointsInEveryShape) {
     o = &scene.createObject("Shapes");
     o->setPosition({0.0f, 0.0f, 0.0f});
     // An L: concave, split into convex pieces.
-    o->addComponent<engine::PolygonCollider>().points = {{0.0f, 0.0f}, {3.0f, 0.0f}, {3.0f, 1.0f},
-                                                         {1.0f, 1.0f}, {1.0f, 3.0f}, {0.0f, 3.0f}};
+    o->addComponent<engine::PolygonCollider>().setPoints(
+        {{0.0f, 0.0f}, {3.0f, 0.0f}, {3.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 3.0f}, {0.0f, 3.0f}});
     auto& edge = o->addComponent<engine::EdgeCollider>();
-    edge.points = {{5.0f, 0.0f}, {6.0f, 1.0f}, {7.0f, 0.0f}};
+    edge.setPoints({{5.0f, 0.0f}, {6.0f, 1.0f}, {7.0f, 0.0f}});
   });
   scene.advance(2);
   engine::Physics& physics = scene.physics();
@@ -153,7 +153,7 @@ TEST(PhysicsQueries, CastsReturnTheNearestHitOrAllHitsInOrder) {
     addGround(scene, "Far", {6.0f, 0.0f}, {1.0f, 2.0f}, 7);
     SceneObject& ball = scene.createObject("Ball");
     ball.setPosition({10.0f, 0.0f, 0.0f});
-    ball.addComponent<CircleCollider>().radius = 1.0f;
+    ball.addComponent<CircleCollider>().setRadius(1.0f);
   });
   scene.advance(2);
   engine::Physics& physics = scene.physics();
@@ -246,8 +246,8 @@ TEST(PhysicsQueries, TheDebugViewDrawsShapesTriggersAndJoints) {
     addZone(scene, "Zone", {5.0f, 0.0f}, {1.0f, 1.0f}).object().setTag("Water");
     RigidBody& bob = addBox(scene, "Bob", {0.0f, 3.0f}, {0.5f, 0.5f});
     bob.object().getComponent<BoxCollider>()->setEnabled(false);
-    bob.object().addComponent<CircleCollider>().radius = 0.25f;
-    bob.object().addComponent<engine::HingeJoint>().anchor = {0.0f, 1.0f};
+    bob.object().addComponent<CircleCollider>().setRadius(0.25f);
+    bob.object().addComponent<engine::HingeJoint>().setAnchor({0.0f, 1.0f});
     bob.object().setTag("Player");
   });
   scene.advance(2);

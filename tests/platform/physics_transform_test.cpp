@@ -33,13 +33,13 @@ TEST(PhysicsTransform, ADynamicChildOfAMovingKinematicParentFollowsIt) {
     RigidBody *platform = nullptr, *rider = nullptr, *floater = nullptr;
     scene.build([&] {
       platform = &addBox(scene, "Platform", {0.0f, 0.0f}, {4.0f, 0.5f});
-      platform->bodyType = BodyType::Kinematic;
+      platform->setBodyType(BodyType::Kinematic);
       if (drive == Drive::ByCode) platform->object().addComponent<Mover>().speed = 2.0f;
       // A rider standing on the platform, and a weightless body hanging beside it.
       rider = &addBox(scene, "Rider", {0.0f, 0.75f}, {0.5f, 1.0f}, 0, &platform->object());
-      rider->fixedRotation = true;
+      rider->setFixedRotation(true);
       floater = &addBox(scene, "Floater", {0.0f, 3.0f}, {0.5f, 0.5f}, 0, &platform->object());
-      floater->gravityScale = 0.0f;
+      floater->setGravityScale(0.0f);
     });
     if (drive == Drive::ByVelocity) platform->setVelocity({2.0f, 0.0f});
     scene.advance(120);  // 2 s: 100 steps, 4 units
@@ -102,7 +102,7 @@ TEST(PhysicsTransform, TheObjectsScaleShapesItsCollidersAndANegativeXMirrorsTheO
   BoxCollider* box = nullptr;
   scene.build([&] {
     box = &addGround(scene, "Box", {0.0f, 0.0f}, {1.0f, 1.0f});
-    box->offset = {2.0f, 0.0f};
+    box->setOffset({2.0f, 0.0f});
     box->object().setLocalScale({-2.0f, 1.0f, 1.0f});
   });
   scene.advance(2);
@@ -115,7 +115,7 @@ TEST(PhysicsTransform, TheObjectsScaleShapesItsCollidersAndANegativeXMirrorsTheO
 
   // Scale and fields changed at run time apply before the next step.
   box->object().setLocalScale({1.0f, 1.0f, 1.0f});
-  box->size = {1.0f, 3.0f};
+  box->setSize({1.0f, 3.0f});
   scene.advance(2);
   EXPECT_TRUE(box->overlapPoint({2.0f, 1.4f}));
   EXPECT_FALSE(box->overlapPoint({-4.0f, 0.0f}));
@@ -130,10 +130,10 @@ TEST(PhysicsTransform, FlippingACharacterMirrorsItsCollidersWithoutEndingItsCont
     addGround(scene, "Ground", {0.0f, -0.5f}, {20.0f, 1.0f});
     addZone(scene, "Zone", {0.0f, 1.0f}, {6.0f, 2.0f});
     player = &addBox(scene, "Player", {0.0f, 0.5f}, {0.6f, 1.0f});
-    player->fixedRotation = true;
+    player->setFixedRotation(true);
     hand = &player->object().addComponent<BoxCollider>();
-    hand->size = {0.2f, 0.2f};
-    hand->offset = {0.6f, 0.2f};
+    hand->setSize({0.2f, 0.2f});
+    hand->setOffset({0.6f, 0.2f});
     log = &player->object().addComponent<ContactLog>();
   });
   scene.advance(30);
@@ -161,10 +161,10 @@ TEST(PhysicsTransform, AChildsColliderBelongsToTheBodyAboveAndFollowsItsLocalTra
     SceneObject& armObject = scene.createObject("Arm", &body->object());
     armObject.setLocalPosition({1.0f, 0.0f, 0.0f});
     arm = &armObject.addComponent<engine::CircleCollider>();
-    arm->radius = 0.25f;
+    arm->setRadius(0.25f);
     loose = &scene.createObject("Loose");
     loose->setPosition({0.0f, 5.0f, 0.0f});
-    loose->addComponent<engine::CircleCollider>().radius = 0.25f;
+    loose->addComponent<engine::CircleCollider>().setRadius(0.25f);
   });
   EXPECT_EQ(arm->attachedRigidBody(), body);
   body->setVelocity({1.0f, 0.0f});
@@ -275,7 +275,7 @@ TEST(PhysicsTransform, EveryCodeMoveOfAnAncestorReachesAStaticColliderBelowIt) {
       middle = &scene.createObject("Middle", root);
       SceneObject& leaf = scene.createObject("Leaf", middle);
       leaf.setLocalPosition({1, 0, 0});
-      leaf.addComponent<BoxCollider>().size = {0.5f, 0.5f};
+      leaf.addComponent<BoxCollider>().setSize({0.5f, 0.5f});
     });
     scene.advance(2);
     ASSERT_NE(scene.physics().overlapPoint({1.0f, 0.0f}), nullptr);
@@ -294,7 +294,7 @@ TEST(PhysicsTransform, AFieldWrittenOnAnUntouchedObjectTakesEffectBeforeTheNextS
   scene.build([&] { box = &addGround(scene, "Wall", {0.0f, 0.0f}, {1.0f, 1.0f}); });
   scene.advance(2);
   EXPECT_EQ(scene.physics().overlapPoint({1.5f, 0.0f}), nullptr);
-  box->size = {4.0f, 1.0f};
+  box->setSize({4.0f, 1.0f});
   scene.advance(2);
   EXPECT_EQ(scene.physics().overlapPoint({1.5f, 0.0f}), box);
 }

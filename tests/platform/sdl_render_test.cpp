@@ -400,8 +400,8 @@ TEST_P(SdlRenderTest, TheDebugOverlayShowsCollidersAndTriggersByTag) {
     zone.setTag("WaterDrown");
     zone.setPosition({-3.0f, 0.0f, 0.0f});
     BoxCollider& trigger = zone.addComponent<BoxCollider>();
-    trigger.size = {4.0f, 4.0f};
-    trigger.isTrigger = true;
+    trigger.setSize({4.0f, 4.0f});
+    trigger.setTrigger(true);
   });
   scene.advance(1);
   Image plain = frame();

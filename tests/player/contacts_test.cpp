@@ -25,8 +25,8 @@ engine::SceneObject& zoneAroundPlayer(World& w, const std::string& tag) {
     zone->setTag(tag);
     zone->setPosition(w.playerPos());
     auto& box = zone->addComponent<engine::BoxCollider>();
-    box.size = Vec2(2.0f, 3.0f);
-    box.isTrigger = true;
+    box.setSize(Vec2(2.0f, 3.0f));
+    box.setTrigger(true);
   });
   return *zone;
 }
@@ -130,10 +130,10 @@ TEST(Contacts, TheElevatorsUndersideAndItsAncestorsStopBeingSolidWhenItKills) {
   ASSERT_TRUE(w.state().playerDeath);
   for (const char* name : {"Elevator", "Elevator_Bottom"})
     for (auto* c : w.object(name).getComponents<engine::Collider>())
-      EXPECT_TRUE(c->isTrigger) << name;
+      EXPECT_TRUE(c->isTrigger()) << name;
   // Other creatures keep their colliders as they are.
-  EXPECT_TRUE(w.component<engine::Collider>("Creature").isTrigger);
-  EXPECT_FALSE(w.component<engine::Collider>("GroundFar").isTrigger);
+  EXPECT_TRUE(w.component<engine::Collider>("Creature").isTrigger());
+  EXPECT_FALSE(w.component<engine::Collider>("GroundFar").isTrigger());
 }
 
 TEST(Contacts, TheCharacterRidesACarrierAndLeavesItAtDepthMinusOnePointThree) {

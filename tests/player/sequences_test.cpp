@@ -79,7 +79,7 @@ TEST(Sequences, DrowningSplashesSinksAndMufflesTheWater) {
   w.step(30);  // 0.5 s: the body stops touching anything and sinks slowly
   EXPECT_FALSE(w.component<engine::Collider>("Player").enabled());
   EXPECT_EQ(w.player().layer(), 0);
-  EXPECT_FLOAT_EQ(w.body().gravityScale, 0.07f);
+  EXPECT_FLOAT_EQ(w.body().gravityScale(), 0.07f);
   EXPECT_FLOAT_EQ(water.pitch(), 1.0f);
 
   w.step(18);  // 0.8 s
@@ -134,7 +134,7 @@ TEST(Sequences, TheTrunkTutorialTakesTheControlsForFivePointSevenSeconds) {
   EXPECT_EQ(w.frame() - contact, 342);  // 5.7 s
   EXPECT_EQ(image.sortingOrder, 0);
   EXPECT_TRUE(trunk.getComponent<engine::Collider>()->enabled());
-  EXPECT_FLOAT_EQ(trunk.getComponent<engine::RigidBody>()->gravityScale, 2.0f);
+  EXPECT_FLOAT_EQ(trunk.getComponent<engine::RigidBody>()->gravityScale(), 2.0f);
   EXPECT_EQ(store.getInt("Prefs_onceFrogIns"), 0);
 }
 
@@ -174,7 +174,7 @@ TEST(Sequences, ASeenTutorialIsNotShownAgainAndReleasesItsObjectsAtTheStart) {
   EXPECT_FALSE(trunk.getComponent<engine::Collider>()->enabled());
   w.step();  // 1 s after the start
   EXPECT_TRUE(trunk.getComponent<engine::Collider>()->enabled());
-  EXPECT_FLOAT_EQ(trunk.getComponent<engine::RigidBody>()->gravityScale, 2.0f);
+  EXPECT_FLOAT_EQ(trunk.getComponent<engine::RigidBody>()->gravityScale(), 2.0f);
   EXPECT_TRUE(w.component<engine::Collider>("TutorialFrog").enabled());
 
   // Walking through both triggers keeps the controls.
@@ -215,8 +215,8 @@ void bareZoneAroundPlayer(World& w, const std::string& tag) {
     zone.setTag(tag);
     zone.setPosition(w.playerPos());
     auto& box = zone.addComponent<engine::BoxCollider>();
-    box.size = Vec2(2.0f, 3.0f);
-    box.isTrigger = true;
+    box.setSize(Vec2(2.0f, 3.0f));
+    box.setTrigger(true);
   });
 }
 
