@@ -4,12 +4,14 @@
 // links, 15 dynamic boxes, a character (a dynamic capsule running back and forth) and 20 trigger
 // zones along the floor. Also the cost of building and tearing down the world as a scene load.
 //
-// The goal: BM_EngineStep at most 1.10 times BM_Box2DStep.
+// The goal: the engine's step at most 1.10 times Box2D's (BM_EngineBesideBox2D's ratio).
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +232,34 @@ void BM_EngineStep(benchmark::State& state) {
   state.counters["contacts"] = static_cast<double>(w.scene.physics().contactCount());
 }
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
+
+// The goal's figure: batches of engine steps and batches of Box2D steps in turn, so that both see
+// the same machine load (the two benchmarks above run one after the other and can each catch a
+// busy moment of the machine).
+void BM_EngineBesideBox2D(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBatch = 50;
+  EngineWorld engineWorld;
+  Box2DWorld box2dWorld;
+  double engineNs = 0.0;
+  double box2dNs = 0.0;
+  std::int64_t batches = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) box2dWorld.step();
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) engineWorld.step();
+    const auto t2 = Clock::now();
+    box2dNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    engineNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    ++batches;
+  }
+  const double n = static_cast<double>(batches) * kBatch;
+  state.counters["box2d_us"] = box2dNs / n / 1000.0;
+  state.counters["engine_us"] = engineNs / n / 1000.0;
+  state.counters["ratio"] = engineNs / box2dNs;  // goal: at most 1.10
+}
+BENCHMARK(BM_EngineBesideBox2D)->Unit(benchmark::kMillisecond);
 
 // Loading the world as a scene, running its first step, and loading an empty scene in its place.
 void BM_EngineSceneLoad(benchmark::State& state) {

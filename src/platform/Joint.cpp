@@ -158,7 +158,10 @@ void Physics::Impl::destroyJoint(Joint& j) {
 void Physics::Impl::removeJoint(Joint& j) {
   destroyJoint(j);
   if (j.breakForce_ > 0.0f) --breakableJoints;
-  if (j.state_->queued) std::erase(jointsToSync, &j);
+  if (j.state_->queued) {
+    std::erase(jointsToSync, &j);
+    std::erase(jointsSyncing, &j);
+  }
   const auto i = static_cast<std::size_t>(j.state_->index);
   Joint* last = joints.back();
   joints[i] = last;

@@ -133,7 +133,7 @@ Physics::Impl::~Impl() {
     if (w.object != nullptr) w.object->setSyncMark(nullptr);
   }
   for (Collider* c : colliders) c->state_.reset();
-  for (RigidBody* rb : bodies) rb->state_.reset();
+  for (const BodyEntry& b : bodies) b.rb->state_.reset();
   for (Joint* j : joints) j->state_.reset();
   world.SetContactListener(nullptr);
   world.SetDestructionListener(nullptr);
@@ -235,10 +235,9 @@ void Physics::Impl::syncBeforeStep() {
   jointsSyncing.swap(jointsToSync);
   jointsToSync.clear();
   for (Joint* j : jointsSyncing) {
-    if (!j->state_) continue;  // removed meanwhile
-    j->state_->queued = false;
     syncJoint(*j);
-    if (j->state_ && j->state_->dirty) queueJoint(*j);
+    j->state_->queued = false;
+    if (j->state_->dirty) queueJoint(*j);
   }
   jointsSyncing.clear();
 }
@@ -252,22 +251,14 @@ void Physics::Impl::writeBack() {
   Vec2 parentPos;
   float parentRot = 0.0f;
   Vec2 parentScale{1.0f, 1.0f};
-  b2Rot parentTurn(0.0f);            // the inverse rotation, once per parent
-  constexpr std::size_t kAhead = 8;  // as in the sync: ask for the memory before it is needed
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead]);
-    if (i + kAhead < bodies.size()) {
-      const RigidBody& ahead = *bodies[i + kAhead];
-      __builtin_prefetch(ahead.state_.get());
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.object()) + 64);
-    }
-    RigidBody* rb = bodies[i];
-    b2Body* body = rb->state_->body;
+  b2Rot parentTurn(0.0f);  // the inverse rotation, once per parent
+  for (const BodyEntry& entry : bodies) {
+    const b2Body* body = entry.body;
     if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody) continue;
     const b2Vec2 p = body->GetPosition();
     const float rot = body->GetAngle() * kRadToDeg;
-    const SceneObject* parent = rb->object().parent();
-    WriteBack w{rb, {p.x, p.y}, rot, p, rot};
+    const SceneObject* parent = entry.object->parent();
+    WriteBack w{entry.object, entry.state, {p.x, p.y}, rot, p, rot};
     if (parent != nullptr) {
       if (parent != cachedParent) {  // rope links share one holder: look it up once
         cachedParent = parent;
@@ -284,22 +275,15 @@ void Physics::Impl::writeBack() {
     }
     writeBacks.push_back(w);
   }
-  for (std::size_t i = 0; i < writeBacks.size(); ++i) {
-    if (i + kAhead < writeBacks.size()) {
-      const detail::BodyState& ahead = *writeBacks[i + kAhead].rb->state_;
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + 64);
-    }
-    const WriteBack& w = writeBacks[i];
-    SceneObject& o = w.rb->object();
-    const float z = o.localPosition().z;
+  for (const WriteBack& w : writeBacks) {
+    SceneObject& o = *w.object;
     // The body's own record is brought up to date here, so the write leaves its object's mark as
     // it was (raised only if a parent body's write moved it); the descendants' marks go up.
     std::uint8_t* mark = o.syncMark();
     const std::uint8_t wasTouched = mark != nullptr ? *mark : std::uint8_t{1};
-    o.setLocalPosition({w.localPos.x, w.localPos.y, z});
-    o.setLocalRotation(w.localRot);
+    o.setLocalPose({w.localPos.x, w.localPos.y, o.localPosition().z}, w.localRot);
     if (mark != nullptr) *mark = wasTouched;
-    detail::BodyState& s = *w.rb->state_;
+    detail::BodyState& s = *w.state;
     s.watch.captureSelf(o);
     if (s.watch.deep()) {
       s.syncedPos = o.position().xy();

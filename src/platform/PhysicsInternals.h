@@ -240,7 +240,15 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   b2World world;
   b2Body* ground = nullptr;  // the fixed end of joints with no connected body
 
-  std::vector<RigidBody*> bodies;    // every RigidBody that has a Box2D body
+  // Every RigidBody that has a Box2D body, with what the write-back after each step reads, so
+  // that it goes from one entry to the next without looking into the component.
+  struct BodyEntry {
+    RigidBody* rb;
+    b2Body* body;
+    SceneObject* object;
+    detail::BodyState* state;
+  };
+  std::vector<BodyEntry> bodies;
   std::vector<Collider*> colliders;  // every collider in the world
   std::vector<Joint*> joints;        // every enabled joint
 
@@ -282,7 +290,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::shared_ptr<Lifetime> alive = std::make_shared<Lifetime>();
 
   struct WriteBack {
-    RigidBody* rb;
+    SceneObject* object;
+    detail::BodyState* state;
     Vec2 localPos;
     float localRot;
     b2Vec2 worldPos;

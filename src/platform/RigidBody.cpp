@@ -110,7 +110,7 @@ b2Body* RigidBody::ensureBody() {
   s.watch.capture(o);
   s.applied = fieldsOf(*this);
   s.index = static_cast<int>(phys.bodies.size());
-  phys.bodies.push_back(this);
+  phys.bodies.push_back({this, s.body, &o, &s});
   phys.watchObject(object()).bodies.push_back(this);
   applyMass();
   return s.body;
@@ -311,9 +311,8 @@ void Physics::Impl::releaseColliders(RigidBody& rb) {
   wakeTouching(s.body);
   world.DestroyBody(s.body);  // its joints go with it (SayGoodbye)
   const auto i = static_cast<std::size_t>(s.index);
-  RigidBody* last = bodies.back();
-  bodies[i] = last;
-  last->state_->index = static_cast<int>(i);
+  bodies[i] = bodies.back();
+  bodies[i].state->index = static_cast<int>(i);
   bodies.pop_back();
   unwatchBody(rb);
   rb.state_.reset();

@@ -71,6 +71,11 @@ void SceneObject::setLocalRotation(float degrees) {
   localRotation_ = degrees;
   markTransformChanged();
 }
+void SceneObject::setLocalPose(Vec3 p, float degrees) {
+  localPosition_ = p;
+  localRotation_ = degrees;
+  markTransformChanged();
+}
 void SceneObject::setLocalScale(Vec3 s) {
   localScale_ = s;
   markTransformChanged();

@@ -53,6 +53,8 @@ class SceneObject : public Tracked {
   void setLocalPosition(Vec3 p);
   float localRotation() const { return localRotation_; }
   void setLocalRotation(float degrees);
+  /// Both at once (one change for the subtree).
+  void setLocalPose(Vec3 position, float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 

@@ -209,9 +209,10 @@ TEST(PhysicsJoints, AJointBreaksAboveItsBreakForce) {
   EXPECT_FALSE(chain.joints[9]->broken());
 }
 
-TEST(PhysicsJoints, AJointWithoutABodySaysSoOnce) {
+TEST(PhysicsJoints, AJointWithoutABodySaysSoOnceAndHoldsOnceABodyComes) {
   Scene scene;
-  scene.build([&] { scene.createObject("Loose").addComponent<HingeJoint>(); });
+  HingeJoint* joint = nullptr;
+  scene.build([&] { joint = &scene.createObject("Loose").addComponent<HingeJoint>(); });
   scene.advance(10);
   int warnings = 0;
   for (const auto& line : scene.log().lines()) {
@@ -219,6 +220,19 @@ TEST(PhysicsJoints, AJointWithoutABodySaysSoOnce) {
         line.text == "HingeJoint on 'Loose' has no RigidBody on its object: it holds nothing";
   }
   EXPECT_EQ(warnings, 1);
+  EXPECT_FALSE(joint->isConstraintActive());
+
+  RigidBody& first = joint->object().addComponent<RigidBody>();
+  scene.advance(2);
+  EXPECT_TRUE(joint->isConstraintActive());
+
+  // The body goes and takes the constraint with it; another body brings it back.
+  joint->object().removeComponent(first);
+  scene.advance(2);
+  EXPECT_FALSE(joint->isConstraintActive());
+  joint->object().addComponent<RigidBody>();
+  scene.advance(2);
+  EXPECT_TRUE(joint->isConstraintActive());
 }
 
 }  // namespace

@@ -288,13 +288,101 @@ TEST(PhysicsTransform, EveryCodeMoveOfAnAncestorReachesAStaticColliderBelowIt) {
   }
 }
 
-TEST(PhysicsTransform, AFieldWrittenOnAnUntouchedObjectTakesEffectBeforeTheNextStep) {
+namespace {
+
+/// A world nobody moves: a static wall at the origin, a box resting on a floor at x = 10, and a
+/// box held in the air at x = 20 by a gravity scale of 0. One setting changes after it settled.
+struct QuietWorld {
   Scene scene;
-  BoxCollider* box = nullptr;
-  scene.build([&] { box = &addGround(scene, "Wall", {0.0f, 0.0f}, {1.0f, 1.0f}); });
+  BoxCollider* wall = nullptr;
+  BoxCollider* floor = nullptr;
+  RigidBody* resting = nullptr;
+  RigidBody* floating = nullptr;
+
+  QuietWorld() {
+    scene.build([&] {
+      wall = &addGround(scene, "Wall", {0.0f, 0.0f}, {1.0f, 1.0f});
+      floor = &addGround(scene, "Floor", {10.0f, -0.5f}, {4.0f, 1.0f});
+      resting = &addBox(scene, "Resting", {10.0f, 0.5f}, {1.0f, 1.0f});
+      floating = &addBox(scene, "Floating", {20.0f, 5.0f}, {1.0f, 1.0f});
+      floating->setGravityScale(0.0f);
+    });
+    scene.advance(60);
+  }
+};
+
+struct SettingCase {
+  const char* what;
+  std::function<void(QuietWorld&)> set;
+  std::function<bool(QuietWorld&)> tookEffect;
+};
+
+}  // namespace
+
+// The step looks only at objects marked since the last one: a setting set on an object that
+// nothing moved must mark it too, or it never reaches Box2D.
+TEST(PhysicsTransform, EverySettingSetOnAnUntouchedObjectTakesEffectBeforeTheNextStep) {
+  const std::vector<SettingCase> cases = {
+      {"collider size",
+       [](QuietWorld& w) {
+         w.wall->setSize({4.0f, 1.0f});
+       },
+       [](QuietWorld& w) {
+         return w.scene.physics().overlapPoint({1.5f, 0.0f}) == w.wall;
+       }},
+      {"collider offset",
+       [](QuietWorld& w) {
+         w.wall->setOffset({3.0f, 0.0f});
+       },
+       [](QuietWorld& w) {
+         return w.scene.physics().overlapPoint({3.0f, 0.0f}) == w.wall;
+       }},
+      {"trigger flag: the box falls through", [](QuietWorld& w) { w.floor->setTrigger(true); },
+       [](QuietWorld& w) { return w.resting->position().y < 0.49f; }},
+      {"gravity scale: the box falls", [](QuietWorld& w) { w.floating->setGravityScale(1.0f); },
+       [](QuietWorld& w) { return w.floating->position().y < 4.99f; }},
+      {"body type: a static body stays",
+       [](QuietWorld& w) {
+         w.floating->setGravityScale(1.0f);
+         w.floating->setBodyType(BodyType::Static);
+       },
+       [](QuietWorld& w) {
+         return w.floating->position().y == 5.0f && w.floating->currentMass() == 0.0f;
+       }},
+      {"mass", [](QuietWorld& w) { w.resting->setMass(5.0f); },
+       [](QuietWorld& w) { return w.resting->currentMass() == 5.0f; }},
+  };
+  for (const SettingCase& c : cases) {
+    QuietWorld w;
+    ASSERT_FALSE(c.tookEffect(w)) << c.what;
+    c.set(w);
+    w.scene.advance(6);  // three steps
+    EXPECT_TRUE(c.tookEffect(w)) << c.what;
+  }
+}
+
+// Objects get their marks from one growing list that reuses the places of objects gone: objects
+// added long after the first, and objects in a reused place, are still followed.
+TEST(PhysicsTransform, ObjectsAddedLaterAndInReusedPlacesAreFollowedWhenMoved) {
+  Scene scene;
+  BoxCollider* first = nullptr;
+  scene.build([&] { first = &addGround(scene, "First", {0.0f, 0.0f}, {1.0f, 1.0f}); });
   scene.advance(2);
-  EXPECT_EQ(scene.physics().overlapPoint({1.5f, 0.0f}), nullptr);
-  box->setSize({4.0f, 1.0f});
+  std::vector<BoxCollider*> later;
+  for (int i = 0; i < 300; ++i) {
+    later.push_back(&addGround(scene, "Later", {static_cast<float>(i), 100.0f}, {0.5f, 0.5f}));
+  }
   scene.advance(2);
-  EXPECT_EQ(scene.physics().overlapPoint({1.5f, 0.0f}), box);
+  for (int i = 0; i < 300; i += 2) scene.destroy(later[static_cast<std::size_t>(i)]->object());
+  scene.advance(2);
+  BoxCollider& reused = addGround(scene, "Reused", {0.0f, 200.0f}, {0.5f, 0.5f});
+  scene.advance(2);
+
+  first->object().setPosition({-50.0f, 0.0f, 0.0f});
+  later.back()->object().setPosition({-60.0f, 0.0f, 0.0f});
+  reused.object().setPosition({-70.0f, 0.0f, 0.0f});
+  scene.advance(2);
+  EXPECT_EQ(scene.physics().overlapPoint({-50.0f, 0.0f}), first);
+  EXPECT_EQ(scene.physics().overlapPoint({-60.0f, 0.0f}), later.back());
+  EXPECT_EQ(scene.physics().overlapPoint({-70.0f, 0.0f}), &reused);
 }
