@@ -14,10 +14,7 @@
 // component off, or deactivating or destroying its object, ends its contacts with end events.
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <span>
 
 #include "platform/Component.h"
 #include "platform/Math.h"

@@ -4,14 +4,16 @@
 // fixed step; the world outlives scene loads. Bodies, colliders and joints are components
 // (RigidBody.h, Collider.h and its shapes, HingeJoint.h, DistanceJoint.h) that register here.
 //
-// One step: push transforms that code moved into their bodies, step Box2D (8 velocity and 3
-// position iterations, the values Box2D's own testbed uses), write awake bodies back into their
-// transforms, then hand out the contact events queued during the step. Contact hooks go to every
-// live component of the collider's object and, when different, of the object that owns its body,
-// as long as that object is active in the hierarchy; the component's enabled flag does not matter
-// (a switched-off script still hears its triggers, as gameplay code expects). Box2D only makes
-// contacts where at least one side is a dynamic body: kinematic and static bodies meet neither
-// each other nor static colliders and triggers.
+// One step: push what code changed since the last step into Box2D (transforms moved, settings set:
+// the transform setters and the physics components' setters mark their objects, so only marked
+// objects are looked at), step Box2D (8 velocity and 3 position iterations, the values Box2D's own
+// testbed uses), write awake bodies back into their transforms, then hand out the contact events
+// queued during the step. Contact hooks go to every live component of the collider's object and,
+// when different, of the object that owns its body, as long as that object is active in the
+// hierarchy; the component's enabled flag does not matter (a switched-off script still hears its
+// triggers, as gameplay code expects). Box2D only makes contacts where at least one side is a
+// dynamic body: kinematic and static bodies meet neither each other nor static colliders and
+// triggers.
 
 #include <cstdint>
 #include <memory>

@@ -9,8 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <span>

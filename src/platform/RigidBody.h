@@ -14,7 +14,6 @@
 // off takes the body and its colliders out of the simulation (their contacts end); switching it on
 // puts it back at the object's pose.
 
-#include <cstdint>
 #include <memory>
 
 #include "platform/Component.h"

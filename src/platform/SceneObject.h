@@ -139,7 +139,7 @@ class SceneObject : public Tracked {
   const TypeInfo& typeFor(const std::type_info& t, std::string_view fallbackName);
   Component& attach(std::unique_ptr<Component> c, const TypeInfo& type, std::uint8_t hooks);
   void updateActiveInHierarchy();
-  /// Raises the transform marks of this object and its descendants.
+  /// Raises the sync marks of this object and its descendants.
   void markTransformChanged();
 
   Scene* scene_;
