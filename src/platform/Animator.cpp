@@ -351,6 +351,7 @@ void Animator::indexTransitions() {
   for (const AnimatorTransition& t : controller_->transitions) {
     IndexedTransition it;
     if (!t.fromAnyState) it.from = controller_->state(t.from);
+    it.to = controller_->state(t.to);
     for (const AnimatorCondition& c : t.conditions) {
       int index = -1;
       for (std::size_t i = 0; i < params.size(); ++i) {
@@ -369,7 +370,9 @@ const AnimatorTransition* Animator::firingTransition() const {
   const auto& transitions = controller_->transitions;
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     const AnimatorTransition& t = transitions[i];
-    if (t.fromAnyState && (t.canTransitionToSelf || t.to != state_->name) && fires(i)) return &t;
+    if (t.fromAnyState && (t.canTransitionToSelf || indexed_[i].to != state_) && fires(i)) {
+      return &t;
+    }
   }
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     const AnimatorTransition& t = transitions[i];

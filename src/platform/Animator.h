@@ -184,6 +184,7 @@ class Animator : public Component {
   // compares no strings.
   struct IndexedTransition {
     const AnimatorState* from = nullptr;
+    const AnimatorState* to = nullptr;
     std::vector<int> parameters;
   };
   std::vector<IndexedTransition> indexed_;  // parallel to controller_->transitions

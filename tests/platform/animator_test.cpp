@@ -121,6 +121,19 @@ TEST_F(AnimatorRun, ATriggerFiresItsTransitionOnceAndIsConsumed) {
   EXPECT_EQ(anim_->currentState(), "Idle");
 }
 
+TEST_F(AnimatorRun, AnAnyStateTransitionDoesNotReenterItsOwnTarget) {
+  scene_.advance(1);
+  anim_->setTrigger("jump");
+  scene_.advance(1);
+  ASSERT_EQ(anim_->currentState(), "Jump");
+  const std::size_t entries = entered_.size();
+  anim_->setTrigger("jump");  // already jumping: the transition to itself is not allowed
+  scene_.advance(5);
+  EXPECT_EQ(anim_->currentState(), "Jump");
+  EXPECT_EQ(entered_.size(), entries);
+  EXPECT_TRUE(anim_->getBool("jump"));  // not consumed
+}
+
 TEST_F(AnimatorRun, EveryListenerHearsEachStateEntered) {
   scene_.advance(1);
   anim_->setFloat("speed", 80.0f);
