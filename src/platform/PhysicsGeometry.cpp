@@ -2,7 +2,9 @@
 // shapes (Box2D fixtures plus the exact convex pieces that queries test).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "platform/PhysicsInternals.h"
 
@@ -285,6 +287,60 @@ bool raycastConvex(const b2Vec2* v, int count, b2Vec2 p1, b2Vec2 d, float& t, b2
   return true;
 }
 
+/// Whether segments p1-p2 and q1-q2 cross at a point inside both (not merely touching: a touch
+/// leaves an endpoint at distance 0, which the distances below find).
+bool segmentsCross(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2) {
+  const float d1 = b2Cross(q2 - q1, p1 - q1);
+  const float d2 = b2Cross(q2 - q1, p2 - q1);
+  const float d3 = b2Cross(p2 - p1, q1 - p1);
+  const float d4 = b2Cross(p2 - p1, q2 - p1);
+  return ((d1 > 0.0f && d2 < 0.0f) || (d1 < 0.0f && d2 > 0.0f)) &&
+         ((d3 > 0.0f && d4 < 0.0f) || (d3 < 0.0f && d4 > 0.0f));
+}
+
+/// The squared distance between segments p1-p2 and q1-q2 (either may be a point): 0 when they
+/// cross, else the nearest of their endpoints to the other segment.
+float segmentDistanceSquared(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2) {
+  if (segmentsCross(p1, p2, q1, q2)) return 0.0f;
+  return std::min({b2DistanceSquared(p1, closestOnSegment(p1, q1, q2)),
+                   b2DistanceSquared(p2, closestOnSegment(p2, q1, q2)),
+                   b2DistanceSquared(q1, closestOnSegment(q1, p1, p2)),
+                   b2DistanceSquared(q2, closestOnSegment(q2, p1, p2))});
+}
+
+/// Whether segment a-b (or a point) comes within `reach` of a counter-clockwise convex polygon.
+bool segmentNearPolygon(b2Vec2 a, b2Vec2 b, std::span<const b2Vec2> polygon, float reach) {
+  // Which side of each edge's line the two ends lie on (a cross product below 0 is outside).
+  std::array<bool, b2_maxPolygonVertices> facing{};
+  bool aInside = true;
+  bool bInside = true;
+  const float reach2 = reach * reach;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const b2Vec2 p = polygon[i];
+    const b2Vec2 edge = polygon[(i + 1) % polygon.size()] - p;
+    const float ca = b2Cross(edge, a - p);
+    const float cb = b2Cross(edge, b - p);
+    if (ca < 0.0f && cb < 0.0f) {
+      // Both ends beyond this edge's line by more than the reach: the whole segment is.
+      const float limit = reach2 * b2Dot(edge, edge);
+      if (ca * ca > limit && cb * cb > limit) return false;
+    }
+    aInside = aInside && ca >= 0.0f;
+    bInside = bInside && cb >= 0.0f;
+    facing[i] = ca < 0.0f || cb < 0.0f;
+  }
+  if (aInside || bInside) return true;
+  // The nearest points lie on an edge that some part of the segment lies beyond (a crossing
+  // edge is one of them).
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    if (facing[i] &&
+        segmentDistanceSquared(a, b, polygon[i], polygon[(i + 1) % polygon.size()]) <= reach2) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 float distanceToPart(const ExactPart& part, b2Vec2 p) {
@@ -309,6 +365,30 @@ float distanceToPart(const ExactPart& part, b2Vec2 p) {
 
 bool partsOverlap(const ExactPart& a, const b2Transform& xa, const ExactPart& b,
                   const b2Transform& xb) {
+  constexpr float kTouching = 1e-5f;
+  // A point or a segment with a radius (a circle, a capsule, an edge) against anything: its
+  // distance in closed form, several times cheaper than the general search below. The ground
+  // tests of every frame are of this kind.
+  if (a.count <= 2 || b.count <= 2) {
+    const bool aRound = a.count <= 2;
+    const ExactPart& round = aRound ? a : b;
+    const ExactPart& other = aRound ? b : a;
+    const b2Transform& xRound = aRound ? xa : xb;
+    const b2Transform& xOther = aRound ? xb : xa;
+    const b2Vec2 r1 = b2Mul(xRound, round.v[0]);
+    const b2Vec2 r2 = round.count == 2 ? b2Mul(xRound, round.v[1]) : r1;
+    std::array<b2Vec2, b2_maxPolygonVertices> placed;
+    for (int i = 0; i < other.count; ++i) {
+      placed[static_cast<std::size_t>(i)] = b2Mul(xOther, other.v[static_cast<std::size_t>(i)]);
+    }
+    const float reach = round.radius + other.radius + kTouching;
+    if (other.count <= 2) {
+      const b2Vec2 o2 = other.count == 2 ? placed[1] : placed[0];
+      return segmentDistanceSquared(r1, r2, placed[0], o2) <= reach * reach;
+    }
+    return segmentNearPolygon(
+        r1, r2, std::span(placed.data(), static_cast<std::size_t>(other.count)), reach);
+  }
   b2DistanceInput input;
   input.proxyA.Set(a.v.data(), a.count, a.radius);
   input.proxyB.Set(b.v.data(), b.count, b.radius);
@@ -319,7 +399,7 @@ bool partsOverlap(const ExactPart& a, const b2Transform& xa, const ExactPart& b,
   cache.count = 0;
   b2DistanceOutput output;
   b2Distance(&output, &cache, &input);
-  return output.distance <= 1e-5f;
+  return output.distance <= kTouching;
 }
 
 bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& normal) {

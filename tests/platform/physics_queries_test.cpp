@@ -32,6 +32,10 @@ TEST(PhysicsQueries, CapsuleOverlapJustTouchingAndJustApart) {
     SceneObject& ball = scene.createObject("Ball");
     ball.setPosition({10.0f, 0.0f, 0.0f});
     ball.addComponent<CircleCollider>().setRadius(1.0f);
+    addGround(scene, "Wall", {20.0f, 0.0f}, {0.1f, 4.0f});  // x 19.95..20.05, y -2..2
+    SceneObject& line = scene.createObject("Line");
+    line.setPosition({30.0f, 0.0f, 0.0f});
+    line.addComponent<engine::EdgeCollider>().setPoints({{-1.0f, -1.0f}, {1.0f, 1.0f}});
   });
   scene.advance(2);
   engine::Physics& physics = scene.physics();
@@ -91,6 +95,22 @@ TEST(PhysicsQueries, CapsuleOverlapJustTouchingAndJustApart) {
        CapsuleDirection::Horizontal,
        90.0f,
        "Floor"},
+      // A thin capsule through a thin wall: both round ends lie outside it, the middle inside.
+      {"across a thin wall", {20.0f, 1.0f}, {3.0f, 0.02f}, CapsuleDirection::Horizontal, 0, "Wall"},
+      {"level with the wall's top, above it",
+       {20.0f, 2.01f + kGap},
+       {3.0f, 0.02f},
+       CapsuleDirection::Horizontal,
+       0,
+       nullptr},
+      // A line from (29, -1) to (31, 1): a capsule crossing it, and one along it, just off it.
+      {"across a line", {30.0f, 0.0f}, {0.1f, 1.0f}, CapsuleDirection::Vertical, 45.0f, "Line"},
+      {"along a line, just off it",
+       {30.0f - (0.05f + kGap) * std::sqrt(0.5f), (0.05f + kGap) * std::sqrt(0.5f)},
+       {0.1f, 1.0f},
+       CapsuleDirection::Vertical,
+       -45.0f,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
