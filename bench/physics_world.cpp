@@ -261,6 +261,21 @@ void BM_EngineBesideBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineBesideBox2D)->Unit(benchmark::kMillisecond);
 
+// A character's ground test in that world: a small capsule overlap at the feet, first hit only, as
+// every frame asks it (resting on the floor, and in the air above it).
+void BM_GroundTest(benchmark::State& state) {
+  EngineWorld w;
+  const engine::Vec2 feet{-30.0f, state.range(0) == 0 ? 0.05f : 1.5f};
+  int hits = 0;
+  for (auto _ : state) {
+    hits += w.scene.physics().overlapCapsule(feet, {0.5f, 0.2f}, engine::CapsuleDirection::Vertical,
+                                             0.0f) != nullptr;
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(state.range(0) == 0 ? "on the floor" : "in the air");
+}
+BENCHMARK(BM_GroundTest)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
 // Loading the world as a scene, running its first step, and loading an empty scene in its place.
 void BM_EngineSceneLoad(benchmark::State& state) {
   engine::Scene scene;
