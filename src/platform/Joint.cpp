@@ -1,5 +1,7 @@
 #include "platform/Joint.h"
 
+#include <algorithm>
+
 #include "platform/PhysicsInternals.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
@@ -160,7 +162,7 @@ void Physics::Impl::removeJoint(Joint& j) {
   if (j.breakForce_ > 0.0f) --breakableJoints;
   if (j.state_->queued) {
     std::erase(jointsToSync, &j);
-    std::erase(jointsSyncing, &j);
+    std::replace(jointsSyncing.begin(), jointsSyncing.end(), &j, static_cast<Joint*>(nullptr));
   }
   const auto i = static_cast<std::size_t>(j.state_->index);
   Joint* last = joints.back();

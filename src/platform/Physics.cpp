@@ -234,7 +234,9 @@ void Physics::Impl::syncBeforeStep() {
   // Joints: those that wait for a body stay in the list.
   jointsSyncing.swap(jointsToSync);
   jointsToSync.clear();
-  for (Joint* j : jointsSyncing) {
+  for (std::size_t i = 0; i < jointsSyncing.size(); ++i) {
+    Joint* j = jointsSyncing[i];
+    if (j == nullptr) continue;  // taken out of the world meanwhile
     syncJoint(*j);
     j->state_->queued = false;
     if (j->state_->dirty) queueJoint(*j);
