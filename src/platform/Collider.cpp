@@ -61,7 +61,7 @@ RigidBody* Collision::otherRigidBody() const {
 Collider::Collider() = default;
 
 void Collider::markForSync() const {
-  if (std::uint8_t* mark = object().syncMark()) *mark = 1;
+  object().markForSync();
 }
 
 Collider::~Collider() {

@@ -113,7 +113,7 @@ Physics::Impl::Impl(Scene& s) : scene(s), world(toB2(s.settings().gravity)) {
   ground = world.CreateBody(&def);
   // A layer change reaches the object's colliders at once (contacts refiltered).
   scene.onObjectLayerChanged = [this](SceneObject& o) {
-    if (o.syncMark() != nullptr) *o.syncMark() = 1;  // the sync takes the new layer too
+    o.markForSync();  // the sync takes the new layer too
     for (const auto& c : o.components()) {
       auto* collider = dynamic_cast<Collider*>(c.get());
       if (collider != nullptr && collider->state_ && collider->state_->layer != o.layer()) {
@@ -221,14 +221,14 @@ void Physics::Impl::syncBeforeStep() {
   // Bodies first, then the colliders, whose shapes sit in their bodies' frames. A sync may make
   // a new body (a collider re-parented under one) and so a new slot: indices stay valid.
   for (const int slot : raisedSlots) {
-    marks[static_cast<std::size_t>(slot)] = 0;
-    for (std::size_t k = 0; k < watched[static_cast<std::size_t>(slot)].bodies.size(); ++k) {
-      syncBody(*watched[static_cast<std::size_t>(slot)].bodies[k]);
-    }
+    const auto i = static_cast<std::size_t>(slot);
+    marks[i] = 0;
+    for (std::size_t k = 0; k < watched[i].bodies.size(); ++k) syncBody(*watched[i].bodies[k]);
   }
   for (const int slot : raisedSlots) {
-    for (std::size_t k = 0; k < watched[static_cast<std::size_t>(slot)].colliders.size(); ++k) {
-      syncCollider(*watched[static_cast<std::size_t>(slot)].colliders[k]);
+    const auto i = static_cast<std::size_t>(slot);
+    for (std::size_t k = 0; k < watched[i].colliders.size(); ++k) {
+      syncCollider(*watched[i].colliders[k]);
     }
   }
   // Joints: those that wait for a body stay in the list.

@@ -46,7 +46,7 @@ void RigidBody::describe(TypeBuilder<RigidBody>& t) {
 }
 
 void RigidBody::markForSync() const {
-  if (std::uint8_t* mark = object().syncMark()) *mark = 1;
+  object().markForSync();
 }
 
 RigidBody::RigidBody() = default;

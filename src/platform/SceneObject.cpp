@@ -59,7 +59,7 @@ void SceneObject::updateActiveInHierarchy() {
 // ---- transform ----
 
 void SceneObject::markTransformChanged() {
-  if (syncMark_ != nullptr) *syncMark_ = 1;
+  markForSync();
   for (SceneObject* child : children_) child->markTransformChanged();
 }
 

@@ -125,6 +125,10 @@ class SceneObject : public Tracked {
   /// Physics clears it once it has looked.
   std::uint8_t* syncMark() const { return syncMark_; }
   void setSyncMark(std::uint8_t* mark) { syncMark_ = mark; }
+  /// Raises this object's own mark (a setting of one of its physics components changed).
+  void markForSync() {
+    if (syncMark_ != nullptr) *syncMark_ = 1;
+  }
   /// Marked to survive scene loads (see Scene::dontDestroyOnLoad).
   bool survivesLoads() const { return dontDestroyOnLoad_; }
 
