@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Physics.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/RigidBody.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneFile.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 
 namespace {
 

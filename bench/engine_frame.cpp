@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace {
 

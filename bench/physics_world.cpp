@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/HingeJoint.h"
-#include "platform/Physics.h"
-#include "platform/RigidBody.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneDump.h"
-#include "platform/SceneFile.h"
+#include "platform/core/Scene.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneDump.h"
+#include "platform/data/SceneFile.h"
 #include "platform/data_probes.h"
 
 namespace {

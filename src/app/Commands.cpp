@@ -12,12 +12,12 @@
 
 #include "app/GameRun.h"
 #include "app/Replay.h"
-#include "platform/AnimatorControllerFile.h"
-#include "platform/Log.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneDump.h"
-#include "platform/SceneFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/AnimatorControllerFile.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneDump.h"
+#include "platform/data/SceneFile.h"
 
 namespace app {
 

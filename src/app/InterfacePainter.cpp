@@ -1,11 +1,11 @@
 #include "app/InterfacePainter.h"
 
-#include "platform/Scene.h"
-#include "platform/SdlRenderer.h"
-#include "platform/UiButton.h"
-#include "platform/UiCanvas.h"
-#include "platform/UiImage.h"
-#include "platform/UiText.h"
+#include "platform/core/Scene.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
 
 namespace app {
 

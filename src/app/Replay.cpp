@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/JsonFile.h"
-#include "platform/ValueJson.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/ValueJson.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace app {
 

@@ -2,9 +2,9 @@
 
 #include <regex>
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "player/PlayerState.h"
 
 namespace app {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Store.h"
-#include "platform/ValueJson.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/data/ValueJson.h"
+#include "platform/device/Store.h"
 
 namespace game {
 class PlayerState;

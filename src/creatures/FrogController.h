@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Reflect.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
+#include "platform/data/Reflect.h"
 
 namespace game {
 

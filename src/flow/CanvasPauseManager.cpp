@@ -3,11 +3,11 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Store.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Store.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/data/Reflect.h"
 
 namespace engine {
 class AudioSource;

@@ -2,9 +2,9 @@
 
 #include "flow/GameManager.h"
 #include "flow/GoalMain.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace game {
 

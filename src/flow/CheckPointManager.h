@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/data/Reflect.h"
 
 namespace engine {
 class SpriteRenderer;

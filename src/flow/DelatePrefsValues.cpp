@@ -1,7 +1,7 @@
 #include "flow/DelatePrefsValues.h"
 
-#include "platform/Scene.h"
-#include "platform/Store.h"
+#include "platform/core/Scene.h"
+#include "platform/device/Store.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/data/Reflect.h"
 
 namespace game {
 

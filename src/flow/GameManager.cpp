@@ -5,10 +5,10 @@
 
 #include "flow/CheckPointManager.h"
 #include "flow/SceneObjectsState.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerState.h"
 #include "presentation/Camera2DFollow.h"
 

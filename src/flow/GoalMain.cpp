@@ -4,14 +4,14 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace game {
 

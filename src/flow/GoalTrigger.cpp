@@ -2,13 +2,13 @@
 
 #include "flow/GameManager.h"
 #include "flow/GoalMain.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Log.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "flow/SpawnSceneState.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Reflect.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Sequence.h"
+#include "platform/data/Reflect.h"
 
 namespace engine {
 class AudioSource;

@@ -1,11 +1,11 @@
 #include "flow/InstructionsController.h"
 
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Store.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Store.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleEffect.h"
 #include "player/PlayerMovement.h"
 
 namespace game {

@@ -1,12 +1,12 @@
 #include "flow/MenuController.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Store.h"
-#include "platform/UiButton.h"
-#include "platform/UiImage.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/device/Store.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Reflect.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Sequence.h"
+#include "platform/data/Reflect.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "flow/MenuMusic.h"
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 #include "flow/SceneHandler.h"
 
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Store.h"
-#include "platform/Vignette.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Store.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Vignette.h"
 #include "player/PlayerMovement.h"
 
 namespace game {

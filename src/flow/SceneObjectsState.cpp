@@ -1,10 +1,10 @@
 #include "flow/SceneObjectsState.h"
 
 #include "flow/SceneHandler.h"
-#include "platform/Collider.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
 
 namespace game {
 

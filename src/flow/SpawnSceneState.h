@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Reflect.h"
+#include "platform/data/Reflect.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Reflect.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Sequence.h"
+#include "platform/data/Reflect.h"
 
 namespace engine {
 class Animator;

@@ -1,6 +1,6 @@
 #include "world/PlayerDrag.h"
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 namespace game {
 

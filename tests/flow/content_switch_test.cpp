@@ -8,8 +8,8 @@
 #include "flow/GoalTrigger.h"
 #include "flow/SceneObjectsState.h"
 #include "flow_fixture.h"
-#include "platform/BoxCollider.h"
-#include "platform/RigidBody.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 
 namespace {
 

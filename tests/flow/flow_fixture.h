@@ -21,16 +21,16 @@
 
 #include "flow/GameManager.h"
 #include "flow/SceneHandler.h"
-#include "platform/Audio.h"
-#include "platform/Device.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/SceneObject.h"
-#include "platform/Store.h"
-#include "platform/Vignette.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneFile.h"
+#include "platform/device/Device.h"
+#include "platform/device/Store.h"
+#include "platform/input/Input.h"
+#include "platform/render/Vignette.h"
 
 namespace flow_test {
 

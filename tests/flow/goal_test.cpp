@@ -10,10 +10,10 @@
 #include "flow/GoalMain.h"
 #include "flow/GoalTrigger.h"
 #include "flow_fixture.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/ParticleEffect.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "flow/InstructionsController.h"
 #include "flow_fixture.h"
-#include "platform/Animator.h"
-#include "platform/ParticleEffect.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/ParticleEffect.h"
 
 namespace {
 

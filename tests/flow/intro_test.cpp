@@ -6,8 +6,8 @@
 
 #include "flow/InstructionsController.h"
 #include "flow_fixture.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerMovement.h"
 
 namespace {

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Device.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/Store.h"
-#include "platform/UiButton.h"
-#include "platform/UiRect.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneFile.h"
+#include "platform/device/Device.h"
+#include "platform/device/Store.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
 
 namespace test {
 

@@ -9,11 +9,11 @@
 #include "flow/MenuController.h"
 #include "flow/MenuMusic.h"
 #include "flow/menu_fixture.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/SceneDump.h"
-#include "platform/SceneFile.h"
-#include "platform/UiButton.h"
-#include "platform/UiImage.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneDump.h"
+#include "platform/data/SceneFile.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 
 using namespace engine;
 using test::MenuRun;

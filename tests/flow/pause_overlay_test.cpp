@@ -9,9 +9,9 @@
 
 #include "flow/GameManager.h"
 #include "flow/menu_fixture.h"
-#include "platform/Scene.h"
-#include "platform/Sequence.h"
-#include "platform/UiButton.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Sequence.h"
+#include "platform/ui/UiButton.h"
 
 using test::MenuRun;
 

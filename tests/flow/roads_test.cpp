@@ -12,9 +12,9 @@
 #include "flow/GoalMain.h"
 #include "flow/SceneHandler.h"
 #include "flow_fixture.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/SpriteRenderer.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerState.h"
 

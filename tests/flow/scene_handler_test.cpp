@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "platform/Audio.h"
-#include "platform/Camera.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerMovement.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/AudioSource.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

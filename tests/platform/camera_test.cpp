@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 
 using engine::Camera;
 using engine::Scene;

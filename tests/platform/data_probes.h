@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/data/Reflect.h"
 
 namespace probes {
 

@@ -1,8 +1,8 @@
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 using namespace engine;
 

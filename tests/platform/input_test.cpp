@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/Input.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "support/TestScene.h"
 
 using engine::Input;

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "support/TestScene.h"
 
 using engine::Component;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "support/TestScene.h"
 
 using engine::Component;

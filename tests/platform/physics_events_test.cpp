@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/physics_fixture.h"
 
 using namespace phys;

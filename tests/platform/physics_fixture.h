@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/CircleCollider.h"
-#include "platform/Collider.h"
-#include "platform/Physics.h"
-#include "platform/RigidBody.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CircleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
 
 namespace phys {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DistanceJoint.h"
-#include "platform/HingeJoint.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/physics/DistanceJoint.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics_fixture.h"
 
 using namespace phys;

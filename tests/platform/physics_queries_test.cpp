@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/EdgeCollider.h"
-#include "platform/HingeJoint.h"
-#include "platform/PolygonCollider.h"
+#include "platform/physics/EdgeCollider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/PolygonCollider.h"
 #include "platform/physics_fixture.h"
 
 using namespace phys;

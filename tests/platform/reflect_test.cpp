@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/Log.h"
-#include "platform/Reflect.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/Reflect.h"
 #include "support/TestScene.h"
 
 using engine::Component;

@@ -1,15 +1,15 @@
-#include "platform/RenderState.h"
+#include "platform/render/RenderState.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/LineRenderer.h"
-#include "platform/Material.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TrailRenderer.h"
-#include "platform/Vignette.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/Vignette.h"
 
 using namespace engine;
 

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneDump.h"
-#include "platform/SceneFile.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneDump.h"
+#include "platform/data/SceneFile.h"
 #include "platform/data_probes.h"
 
 using namespace engine;

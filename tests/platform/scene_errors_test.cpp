@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneFile.h"
 #include "platform/data_probes.h"
 
 using namespace engine;

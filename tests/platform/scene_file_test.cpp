@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/AnimatorControllerFile.h"
-#include "platform/OpCall.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/SceneObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/data/AnimatorControllerFile.h"
+#include "platform/data/OpCall.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneFile.h"
 #include "platform/data_probes.h"
 
 using namespace engine;

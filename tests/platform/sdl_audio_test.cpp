@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Audio.h"
-#include "platform/Log.h"
-#include "platform/SdlAudio.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/sdl/SdlAudio.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/Log.h"
-#include "platform/SdlDevice.h"
+#include "platform/core/Log.h"
+#include "platform/sdl/SdlDevice.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

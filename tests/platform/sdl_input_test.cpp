@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/SdlInput.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/sdl/SdlInput.h"
 
 using namespace engine;
 

@@ -14,20 +14,20 @@
 #include <memory>
 #include <string>
 
-#include "platform/BoxCollider.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/LineRenderer.h"
-#include "platform/Log.h"
-#include "platform/Material.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Scene.h"
-#include "platform/SdlDebugOverlay.h"
-#include "platform/SdlRenderer.h"
-#include "platform/SdlVideo.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TrailRenderer.h"
-#include "platform/Vignette.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/Vignette.h"
+#include "platform/sdl/SdlDebugOverlay.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlVideo.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/SequenceScheduler.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SequenceScheduler.h"
 #include "support/TestScene.h"
 
 using engine::Component;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/Store.h"
+#include "platform/core/Log.h"
+#include "platform/device/Store.h"
 
 namespace fs = std::filesystem;
 using engine::Log;

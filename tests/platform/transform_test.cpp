@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 using engine::Scene;
 using engine::SceneObject;

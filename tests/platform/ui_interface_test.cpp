@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/OpCall.h"
-#include "platform/ProjectSettingsFile.h"
-#include "platform/Scene.h"
-#include "platform/SceneDump.h"
-#include "platform/SceneFile.h"
-#include "platform/UiButton.h"
-#include "platform/UiCanvas.h"
-#include "platform/UiElement.h"
-#include "platform/UiImage.h"
-#include "platform/UiRect.h"
-#include "platform/UiText.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/OpCall.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneDump.h"
+#include "platform/data/SceneFile.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiElement.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiText.h"
 
 using namespace engine;
 

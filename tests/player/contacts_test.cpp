@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/BoxCollider.h"
-#include "platform/Collider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "support/character_fixture.h"
 #include "world/ObjectMovil.h"
 #include "world/TurtleController.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/BoxCollider.h"
-#include "platform/Collider.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/character_fixture.h"
 
 namespace {

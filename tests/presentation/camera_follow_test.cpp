@@ -6,9 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Camera.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "presentation/Camera2DFollow.h"
 #include "support/character_fixture.h"
 

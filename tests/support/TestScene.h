@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 namespace test {
 

@@ -1,0 +1,404 @@
+#include "platform/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/OpCall.h"
+
+namespace engine {
+
+// ---- controller data ----
+
+const AnimatorState* AnimatorController::state(std::string_view stateName) const {
+  for (const AnimatorState& s : states) {
+    if (s.name == stateName) return &s;
+  }
+  return nullptr;
+}
+
+const AnimatorParameter* AnimatorController::parameter(std::string_view parameterName) const {
+  for (const AnimatorParameter& p : parameters) {
+    if (p.name == parameterName) return &p;
+  }
+  return nullptr;
+}
+
+namespace {
+
+bool conditionFits(AnimatorParameterType type, AnimatorConditionMode mode) {
+  using M = AnimatorConditionMode;
+  switch (type) {
+    case AnimatorParameterType::Bool:
+      return mode == M::If || mode == M::IfNot;
+    case AnimatorParameterType::Trigger:
+      return mode == M::If;
+    case AnimatorParameterType::Float:
+      return mode == M::Greater || mode == M::Less;
+    case AnimatorParameterType::Int:
+      return mode == M::Greater || mode == M::Less || mode == M::Equals || mode == M::NotEquals;
+  }
+  return false;
+}
+
+std::string checkTransition(const AnimatorController& c, const AnimatorTransition& t) {
+  std::string where = "transition " +
+                      (t.fromAnyState ? std::string("from any state") : "\"" + t.from + "\"") +
+                      " -> \"" + t.to + "\"";
+  if (!t.fromAnyState && !c.state(t.from)) return where + ": no state \"" + t.from + "\"";
+  if (!c.state(t.to)) return where + ": no state \"" + t.to + "\"";
+  for (const AnimatorCondition& cond : t.conditions) {
+    const AnimatorParameter* p = c.parameter(cond.parameter);
+    if (!p) return where + ": no parameter \"" + cond.parameter + "\"";
+    if (!conditionFits(p->type, cond.mode))
+      return where + ": parameter \"" + cond.parameter + "\" cannot be tested with " +
+             std::string(EnumNames<AnimatorConditionMode>::info()
+                             .byValue(static_cast<int>(cond.mode))
+                             ->first);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string AnimatorController::validate() const {
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const AnimatorState& s = states[i];
+    if (s.name.empty()) return "a state has no name";
+    for (std::size_t j = 0; j < i; ++j) {
+      if (states[j].name == s.name) return "two states are named \"" + s.name + "\"";
+    }
+    if (!(s.length > 0.0f)) return "state \"" + s.name + "\": length must be above 0";
+    for (const AnimationEvent& e : s.events) {
+      if (!(e.time >= 0.0f && e.time <= 1.0f))
+        return "state \"" + s.name + "\": event time must be within 0..1";
+    }
+  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (parameters[j].name == parameters[i].name)
+        return "two parameters are named \"" + parameters[i].name + "\"";
+    }
+  }
+  if (!defaultState.empty() && !state(defaultState))
+    return "default state \"" + defaultState + "\" is not a state";
+  for (const AnimatorTransition& t : transitions) {
+    if (std::string e = checkTransition(*this, t); !e.empty()) return e;
+  }
+  return {};
+}
+
+AnimatorLibrary& AnimatorLibrary::global() {
+  static AnimatorLibrary library;
+  return library;
+}
+
+void AnimatorLibrary::add(AnimatorController controller) {
+  remove(controller.name);
+  controllers_.push_back(std::make_shared<const AnimatorController>(std::move(controller)));
+}
+
+std::shared_ptr<const AnimatorController> AnimatorLibrary::find(std::string_view name) const {
+  for (const auto& c : controllers_) {
+    if (c->name == name) return c;
+  }
+  return nullptr;
+}
+
+void AnimatorLibrary::remove(std::string_view name) {
+  std::erase_if(controllers_, [name](const auto& c) { return c->name == name; });
+}
+
+// ---- the component ----
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+  t.field("controller", &Animator::controller)
+      .field("speed", &Animator::speed)
+      .op("Play", &Animator::Play)
+      .op("SetTrigger", &Animator::SetTrigger);
+}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  controller_ = std::move(c);
+  codeController_ = true;
+  restart();
+}
+
+const AnimatorController* Animator::runtimeController() {
+  resolve();
+  return controller_.get();
+}
+
+void Animator::onCreate() {
+  resolve();
+}
+
+// Looks the controller up by name when first needed and again whenever the name changes, so a
+// name set after the component was added still counts.
+void Animator::resolve() {
+  if (codeController_ || (resolved_ && resolvedName_ == controller.name)) return;
+  resolved_ = true;
+  resolvedName_ = controller.name;
+  controller_ = controller.empty() ? nullptr : AnimatorLibrary::global().find(controller.name);
+  if (!controller_ && !controller.empty()) {
+    scene().log().warning("Animator on \"" + object().name() + "\": no animator controller \"" +
+                          controller.name + "\"");
+  }
+  restart();
+}
+
+void Animator::restart() {
+  values_.clear();
+  indexed_.clear();
+  state_ = nullptr;
+  if (!controller_) return;
+  for (const AnimatorParameter& p : controller_->parameters) {
+    values_.push_back({p.defaultBool, p.defaultFloat, p.defaultInt});
+  }
+  indexTransitions();
+  const AnimatorState* start =
+      controller_->defaultState.empty()
+          ? (controller_->states.empty() ? nullptr : &controller_->states[0])
+          : controller_->state(controller_->defaultState);
+  if (!start) return;
+  state_ = start;
+  time_ = 0.0;
+  eventsDoneUpTo_ = -1.0;
+  startEnterPending_ = true;
+}
+
+bool Animator::ready() {
+  resolve();
+  return state_ != nullptr;
+}
+
+void Animator::warnOnce(const std::string& message, std::string_view key) {
+  if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+  warned_.emplace_back(key);
+  scene().log().warning("Animator on \"" + object().name() + "\": " + message);
+}
+
+Animator::Value* Animator::param(std::string_view name, AnimatorParameterType type) {
+  resolve();
+  if (!controller_) return nullptr;  // already reported once
+  for (std::size_t i = 0; i < controller_->parameters.size(); ++i) {
+    const AnimatorParameter& p = controller_->parameters[i];
+    if (p.name != name) continue;
+    // Bools and triggers read and write alike, as both are a flag.
+    bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+    bool pFlag = p.type == AnimatorParameterType::Bool || p.type == AnimatorParameterType::Trigger;
+    if (p.type == type || (flag && pFlag)) return &values_[i];
+    break;
+  }
+  auto kind = EnumNames<AnimatorParameterType>::info().byValue(static_cast<int>(type))->first;
+  warnOnce("no " + std::string(kind) + " parameter \"" + std::string(name) + "\"", name);
+  return nullptr;
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+  if (Value* v = param(name, AnimatorParameterType::Bool)) v->b = value;
+}
+bool Animator::getBool(std::string_view name) {
+  Value* v = param(name, AnimatorParameterType::Bool);
+  return v && v->b;
+}
+void Animator::setFloat(std::string_view name, float value) {
+  if (Value* v = param(name, AnimatorParameterType::Float)) v->f = value;
+}
+float Animator::getFloat(std::string_view name) {
+  Value* v = param(name, AnimatorParameterType::Float);
+  return v ? v->f : 0.0f;
+}
+void Animator::setInteger(std::string_view name, int value) {
+  if (Value* v = param(name, AnimatorParameterType::Int)) v->i = value;
+}
+int Animator::getInteger(std::string_view name) {
+  Value* v = param(name, AnimatorParameterType::Int);
+  return v ? v->i : 0;
+}
+void Animator::setTrigger(std::string_view name) {
+  if (Value* v = param(name, AnimatorParameterType::Trigger)) v->b = true;
+}
+void Animator::resetTrigger(std::string_view name) {
+  if (Value* v = param(name, AnimatorParameterType::Trigger)) v->b = false;
+}
+
+void Animator::play(std::string_view stateName) {
+  resolve();
+  if (!controller_) return;
+  const AnimatorState* s = controller_->state(stateName);
+  if (!s) {
+    warnOnce("no state \"" + std::string(stateName) + "\"", "state:" + std::string(stateName));
+    return;
+  }
+  enter(*s);
+}
+
+const std::string& Animator::currentState() {
+  static const std::string kNone;
+  return ready() ? state_->name : kNone;
+}
+
+float Animator::normalizedTime() {
+  if (!ready()) return 0.0f;
+  double n = time_ / state_->length;
+  return static_cast<float>(state_->loop ? n : std::min(n, 1.0));
+}
+
+int Animator::onStateEnter(StateListener listener) {
+  listeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void Animator::removeStateListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Animator::enter(const AnimatorState& state) {
+  state_ = &state;
+  time_ = 0.0;
+  eventsDoneUpTo_ = -1.0;
+  startEnterPending_ = false;
+  notifyEnter();
+}
+
+void Animator::notifyEnter() {
+  const std::string name = state_->name;
+  // A listener may add or remove listeners; call the ones registered now.
+  auto listeners = listeners_;
+  for (auto& [id, listener] : listeners) listener(name);
+}
+
+void Animator::onFrame() {
+  if (!ready()) return;
+  if (startEnterPending_) {
+    startEnterPending_ = false;
+    notifyEnter();
+  }
+  advance(scene().time().deltaTime);
+  if (!isAlive() || !state_) return;
+  if (const AnimatorTransition* t = firingTransition()) {
+    consumeTriggers(*t);
+    if (const AnimatorState* target = controller_->state(t->to)) enter(*target);
+  }
+}
+
+void Animator::advance(float dt) {
+  const AnimatorState* s = state_;
+  time_ += static_cast<double>(dt) * speed * s->speed;
+  if (time_ < 0.0) time_ = 0.0;
+  double now = time_ / s->length;
+  if (!s->loop) now = std::min(now, 1.0);
+  double from = eventsDoneUpTo_;
+  eventsDoneUpTo_ = now;
+  if (now > from) fireEvents(from, now);
+}
+
+// Fires, in time order, the events of the current state whose occurrence lies in (from, to]; in
+// a looping state an event at time t occurs at t, 1 + t, 2 + t...
+void Animator::fireEvents(double from, double to) {
+  const AnimatorState* s = state_;
+  struct Due {
+    double at;
+    const AnimationEvent* event;
+  };
+  std::vector<Due> due;
+  for (const AnimationEvent& e : s->events) {
+    double k = std::max(0.0, std::floor(from - e.time) + 1.0);
+    for (; k + e.time <= to; k += 1.0) {
+      due.push_back({k + e.time, &e});
+      if (!s->loop) break;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+  for (const Due& d : due) {
+    if (!isAlive() || state_ != s) return;  // an event changed the state or ended the object
+    std::string error;
+    if (!invokeOpCall(d.event->call, object(), error))
+      warnOnce("animation event " + formatOpCall(d.event->call) + " in state \"" + s->name +
+                   "\" failed: " + error,
+               "event:" + s->name + ":" + formatOpCall(d.event->call));
+  }
+}
+
+bool Animator::holds(const AnimatorCondition& c, int parameter) const {
+  if (parameter < 0) return false;
+  const std::size_t index = static_cast<std::size_t>(parameter);
+  const AnimatorParameter* p = &controller_->parameters[index];
+  const Value& v = values_[index];
+  const bool isInt = p->type == AnimatorParameterType::Int;
+  const int intThreshold = static_cast<int>(std::lround(c.threshold));
+  switch (c.mode) {
+    case AnimatorConditionMode::If:
+      return v.b;
+    case AnimatorConditionMode::IfNot:
+      return !v.b;
+    case AnimatorConditionMode::Greater:
+      return isInt ? v.i > c.threshold : v.f > c.threshold;
+    case AnimatorConditionMode::Less:
+      return isInt ? v.i < c.threshold : v.f < c.threshold;
+    case AnimatorConditionMode::Equals:
+      return isInt && v.i == intThreshold;
+    case AnimatorConditionMode::NotEquals:
+      return isInt && v.i != intThreshold;
+  }
+  return false;
+}
+
+void Animator::indexTransitions() {
+  const auto& params = controller_->parameters;
+  for (const AnimatorTransition& t : controller_->transitions) {
+    IndexedTransition it;
+    if (!t.fromAnyState) it.from = controller_->state(t.from);
+    it.to = controller_->state(t.to);
+    for (const AnimatorCondition& c : t.conditions) {
+      int index = -1;
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i].name == c.parameter) {
+          index = static_cast<int>(i);
+          break;
+        }
+      }
+      it.parameters.push_back(index);
+    }
+    indexed_.push_back(std::move(it));
+  }
+}
+
+const AnimatorTransition* Animator::firingTransition() const {
+  const auto& transitions = controller_->transitions;
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorTransition& t = transitions[i];
+    if (t.fromAnyState && (t.canTransitionToSelf || indexed_[i].to != state_) && fires(i)) {
+      return &t;
+    }
+  }
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const AnimatorTransition& t = transitions[i];
+    if (!t.fromAnyState && indexed_[i].from == state_ && fires(i)) return &t;
+  }
+  return nullptr;
+}
+
+bool Animator::fires(std::size_t transition) const {
+  const AnimatorTransition& t = controller_->transitions[transition];
+  if (t.hasExitTime && time_ / state_->length < t.exitTime) return false;
+  const std::vector<int>& parameters = indexed_[transition].parameters;
+  for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+    if (!holds(t.conditions[k], parameters[k])) return false;
+  }
+  return true;
+}
+
+void Animator::consumeTriggers(const AnimatorTransition& t) {
+  for (const AnimatorCondition& c : t.conditions) {
+    const AnimatorParameter* p = controller_->parameter(c.parameter);
+    if (p && p->type == AnimatorParameterType::Trigger)
+      values_[static_cast<std::size_t>(p - controller_->parameters.data())].b = false;
+  }
+}
+
+LIANA_COMPONENT(Animator)
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+#pragma once
+
+// Animation state machines. An AnimatorController is plain data (parameters, states with their
+// events, transitions, a default state), loaded from scene data into the AnimatorLibrary; an
+// Animator component runs one controller for its object: parameters are set by gameplay code,
+// transitions are checked once a frame, states are entered at once (no blending), and entering a
+// state tells the listeners registered with onStateEnter.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/data/Reflect.h"
+
+namespace engine {
+
+enum class AnimatorParameterType { Bool, Float, Int, Trigger };
+
+/// One named parameter with its value at start. A trigger is a bool that a transition consumes.
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Bool;
+  bool defaultBool = false;  // Bool and Trigger
+  float defaultFloat = 0.0f;
+  int defaultInt = 0;
+};
+
+/// How a condition tests its parameter: If holds for a true bool or a set trigger, IfNot for a
+/// false bool; Greater and Less compare a float or int with the threshold; Equals and NotEquals
+/// an int with the threshold rounded to the nearest integer.
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEquals };
+
+struct AnimatorCondition {
+  std::string parameter;
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  float threshold = 0.0f;
+};
+
+/// An operation called on a component of the animated object when the state's normalized time
+/// passes `time` (0..1; in a looping state, once per loop).
+struct AnimationEvent {
+  float time = 0.0f;
+  OpCall call;
+};
+
+struct AnimatorState {
+  std::string name;
+  /// Seconds of one pass through the state at speed 1 (the clip's length).
+  float length = 1.0f;
+  bool loop = true;
+  /// Playback speed of the state (multiplies the Animator's own speed).
+  float speed = 1.0f;
+  std::vector<AnimationEvent> events;
+};
+
+/// A transition from one state (or from any state) to another. It fires when every condition
+/// holds and, with an exit time, once the state's normalized time has reached `exitTime`
+/// (counted over loops: 1.5 is half-way through the second pass). With neither conditions nor
+/// an exit time it fires on the first frame spent in the state.
+struct AnimatorTransition {
+  std::string from;  // ignored when fromAnyState
+  bool fromAnyState = false;
+  /// For transitions from any state: whether it may fire while `to` is already the current state.
+  bool canTransitionToSelf = false;
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  bool hasExitTime = false;
+  float exitTime = 1.0f;
+};
+
+struct AnimatorController {
+  std::string name;
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorState> states;
+  /// Checked in order, transitions from any state before those of the current state; the first
+  /// that fires wins, at most one a frame.
+  std::vector<AnimatorTransition> transitions;
+  /// The state entered at start; empty: the first state.
+  std::string defaultState;
+
+  const AnimatorState* state(std::string_view stateName) const;
+  const AnimatorParameter* parameter(std::string_view parameterName) const;
+  /// What is wrong with the controller (a transition or the default naming no state, a condition
+  /// naming no parameter or testing it in a way its type cannot be tested, an event outside
+  /// 0..1, a state length not above 0, two states or parameters of one name), or empty.
+  std::string validate() const;
+};
+
+/// The controllers by name, shared by every Scene of the process like the type registry: they
+/// are read-only data once loaded, so two scenes side by side may share them. The scene loader
+/// adds the controllers it reads; adding a name again replaces the entry (Animators that already
+/// run keep the controller they started with).
+class AnimatorLibrary {
+ public:
+  static AnimatorLibrary& global();
+  void add(AnimatorController controller);
+  std::shared_ptr<const AnimatorController> find(std::string_view name) const;
+  void remove(std::string_view name);
+  void clear() { controllers_.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<const AnimatorController>> controllers_;
+};
+
+/// Runs one AnimatorController for its object.
+class Animator : public Component {
+ public:
+  /// The controller, looked up by name in AnimatorLibrary::global() when first needed (and again
+  /// after the name changes).
+  AnimatorControllerAsset controller;
+  /// Playback speed of every state.
+  float speed = 1.0f;
+
+  static void describe(TypeBuilder<Animator>& t);
+
+  /// Runs `c` instead of a library entry (code-built controllers); restarts at its default state.
+  void setController(std::shared_ptr<const AnimatorController> c);
+  /// The controller in use, or null when none is named or the name is unknown.
+  const AnimatorController* runtimeController();
+
+  // Parameters. An unknown name (or one of another type) is ignored with one warning per name.
+  void setBool(std::string_view name, bool value);
+  bool getBool(std::string_view name);
+  void setFloat(std::string_view name, float value);
+  float getFloat(std::string_view name);
+  void setInteger(std::string_view name, int value);
+  int getInteger(std::string_view name);
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+
+  /// Enters the state at once, from its start; an unknown state is ignored with one warning.
+  void play(std::string_view stateName);
+  /// The current state's name (empty without a controller).
+  const std::string& currentState();
+  /// Passes through the current state so far: 0 at entry, 1 at the end of the first pass; a
+  /// looping state counts on past 1, a non-looping one stays at 1.
+  float normalizedTime();
+
+  using StateListener = std::function<void(const std::string& stateName)>;
+  /// Calls `listener` every time a state is entered, the start state included (on the
+  /// Animator's first frame). Returns an id for removeStateListener.
+  int onStateEnter(StateListener listener);
+  void removeStateListener(int id);
+
+  // Operations for buttons and animation events.
+  void Play(std::string stateName) { play(stateName); }
+  void SetTrigger(std::string name) { setTrigger(name); }
+
+  void onCreate() override;
+  void onFrame() override;
+
+ private:
+  struct Value {
+    bool b = false;
+    float f = 0.0f;
+    int i = 0;
+  };
+
+  bool ready();
+  void resolve();
+  void restart();
+  Value* param(std::string_view name, AnimatorParameterType type);
+  void warnOnce(const std::string& message, std::string_view key);
+  void enter(const AnimatorState& state);
+  void advance(float dt);
+  void fireEvents(double from, double to);
+  void notifyEnter();
+  const AnimatorTransition* firingTransition() const;
+  bool fires(std::size_t transition) const;
+  bool holds(const AnimatorCondition& c, int parameter) const;
+  void consumeTriggers(const AnimatorTransition& t);
+  void indexTransitions();
+
+  std::shared_ptr<const AnimatorController> controller_;
+  bool resolved_ = false;
+  bool codeController_ = false;
+  std::string resolvedName_;
+  std::vector<Value> values_;  // parallel to controller_->parameters
+  // The controller's transitions with their names looked up once (the state they leave, null
+  // for any state; each condition's parameter index, -1 for none), so that the per-frame test
+  // compares no strings.
+  struct IndexedTransition {
+    const AnimatorState* from = nullptr;
+    const AnimatorState* to = nullptr;
+    std::vector<int> parameters;
+  };
+  std::vector<IndexedTransition> indexed_;  // parallel to controller_->transitions
+  const AnimatorState* state_ = nullptr;
+  double time_ = 0.0;             // seconds in the current state, scaled by the speeds
+  double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
+  bool startEnterPending_ = false;
+  std::vector<std::string> warned_;
+  std::vector<std::pair<int, StateListener>> listeners_;
+  int nextListener_ = 0;
+};
+
+}  // namespace engine
+
+LIANA_ENUM_NAMES(engine::AnimatorParameterType, {"Bool", 0}, {"Float", 1}, {"Int", 2},
+                 {"Trigger", 3})
+LIANA_ENUM_NAMES(engine::AnimatorConditionMode, {"If", 0}, {"IfNot", 1}, {"Greater", 2},
+                 {"Less", 3}, {"Equals", 4}, {"NotEquals", 5})

@@ -1,0 +1,38 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneInternals.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/data/Reflect.h"
+
+namespace engine {
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (object_) object_->scene().internals().refreshEnabled(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+const TypeInfo& Component::type() const {
+  if (type_) return *type_;
+  return TypeRegistry::instance().forType(std::type_index(typeid(*this)), typeid(*this).name());
+}
+
+std::string_view Component::typeName() const {
+  return type().name;
+}
+
+SequenceHandle Component::startSequence(Sequence sequence) {
+  if (!object_) return {};
+  return object_->scene().sequences().start(*this, std::move(sequence));
+}
+
+void Component::stopAllSequences() {
+  if (object_) object_->scene().sequences().stopOwnedBy(*this);
+}
+
+}  // namespace engine

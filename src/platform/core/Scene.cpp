@@ -1,0 +1,540 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneInternals.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/device/Device.h"
+#include "platform/device/Store.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+
+namespace engine {
+
+namespace {
+
+// Absorbs float rounding when the accumulated time is an exact number of steps.
+constexpr double kStepTolerance = 1e-6;
+// Absorbs float rounding in delayed destroys, as for timed waits.
+constexpr double kDelayTolerance = 1e-5;
+
+// Walks the visible objects depth first in hierarchy order; inactive subtrees are skipped unless
+// includeInactive. `f` returns true to stop.
+template <class F>
+bool walk(SceneObject& o, bool includeInactive, F& f) {
+  if (!o.isAlive() || (!includeInactive && !o.activeInHierarchy())) return false;
+  if (f(o)) return true;
+  for (std::size_t i = 0; i < o.children().size(); ++i)
+    if (walk(*o.children()[i], includeInactive, f)) return true;
+  return false;
+}
+
+}  // namespace
+
+void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (SceneObject* c : root.children())
+    if (c->isAlive()) collectSubtree(*c, out);
+}
+
+// ---- project settings ----
+
+ProjectSettings::ProjectSettings() {
+  layerNames[0] = "Default";
+  layerNames[8] = "Ground";
+  layerNames[9] = "Player";
+  collisionMatrix.fill(0xFFFF);
+}
+
+int ProjectSettings::layer(std::string_view name) const {
+  if (name.empty()) return -1;
+  for (int i = 0; i < kLayers; ++i)
+    if (layerNames[static_cast<std::size_t>(i)] == name) return i;
+  return -1;
+}
+
+bool ProjectSettings::layersCollide(int a, int b) const {
+  if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return false;
+  return (collisionMatrix[static_cast<std::size_t>(a)] >> b) & 1u;
+}
+
+void ProjectSettings::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return;
+  auto set = [&](int row, int bit) {
+    auto& r = collisionMatrix[static_cast<std::size_t>(row)];
+    r = collide ? static_cast<std::uint16_t>(r | (1u << bit))
+                : static_cast<std::uint16_t>(r & ~(1u << bit));
+  };
+  set(a, b);
+  set(b, a);
+}
+
+// ---- scene ----
+
+Scene::Scene(ProjectSettings settings) : settings_(std::move(settings)) {
+  time_.fixedDeltaTime = settings_.fixedStep;
+  log_ = std::make_unique<Log>();
+  random_ = std::make_unique<Random>();
+  store_ = makeMemoryStore();
+  audio_ = makeHeadlessAudio(*log_);
+  device_ = std::make_unique<HeadlessDevice>(log_.get());
+  input_ = std::make_unique<Input>();
+  sequences_ = std::make_unique<SequenceScheduler>(*this);
+  internals_ = std::make_unique<Internals>(*this);
+  physics_ = std::make_unique<Physics>(*this);
+}
+
+Scene::~Scene() {
+  // Every live object gets its onDisable / onDestroy while the services and the physics world
+  // still exist; then the memory goes, prototypes included.
+  std::vector<SceneObject*> roots = internals_->roots;
+  for (SceneObject* r : roots)
+    if (r->isAlive() && !r->hidden_) internals_->destroyNow(*r);
+  sequences_->stopAll();
+  internals_->objects.clear();
+}
+
+void Scene::setTimeScale(float scale) {
+  time_.timeScale = scale > 0.0f ? scale : 0.0f;
+}
+
+void Scene::setStore(std::unique_ptr<Store> store) {
+  store_ = std::move(store);
+}
+void Scene::setAudio(std::unique_ptr<Audio> audio) {
+  audio_ = std::move(audio);
+}
+void Scene::setDevice(std::unique_ptr<Device> device) {
+  device_ = std::move(device);
+}
+void Scene::setLoader(std::unique_ptr<SceneLoader> loader) {
+  loader_ = std::move(loader);
+}
+
+Camera* Scene::mainCamera() const {
+  // Gameplay asks for the main camera every frame: the tagged one found last time stands as long
+  // as it is still the tagged, enabled camera of an active object.
+  if (Camera* cached = internals_->taggedMainCamera.get();
+      cached && cached->isActiveAndEnabled() && cached->object().compareTag("MainCamera") &&
+      !cached->object().hidden_)
+    return cached;
+  Camera* first = nullptr;
+  Camera* tagged = nullptr;
+  auto visit = [&](SceneObject& o) {
+    for (const auto& c : o.components()) {
+      auto* cam = dynamic_cast<Camera*>(c.get());
+      if (!cam || !cam->isAlive() || !cam->enabled()) continue;
+      if (o.compareTag("MainCamera")) {
+        tagged = cam;
+        return true;
+      }
+      if (!first) first = cam;
+    }
+    return false;
+  };
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
+  internals_->taggedMainCamera.reset(tagged);
+  return tagged ? tagged : first;
+}
+
+void Scene::reportException(const Component* where, const char* what) {
+  std::string line = "Exception";
+  if (where) {
+    line += " in ";
+    line += where->typeName();
+    line += " on '";
+    line += where->object().name();
+    line += "'";
+  }
+  line += ": ";
+  line += what ? what : "unknown exception";
+  log_->error(line);
+}
+
+// ---- objects ----
+
+SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
+  return internals_->newObject(std::move(name), parent);
+}
+
+void Scene::build(const std::function<void()>& fill) {
+  auto& rt = *internals_;
+  ++rt.holdDepth;
+  try {
+    fill();
+  } catch (...) {
+    if (--rt.holdDepth == 0) rt.releaseHeld();
+    throw;
+  }
+  if (--rt.holdDepth == 0) rt.releaseHeld();
+}
+
+void Scene::destroy(SceneObject& object) {
+  internals_->destroyNow(object);
+}
+
+void Scene::destroy(SceneObject& object, float delay) {
+  if (object.isDestroyed()) return;
+  internals_->delayedDestroys.push_back(
+      {Ref<SceneObject>(object), sequences_->now() + std::max(0.0f, delay)});
+}
+
+void Scene::dontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->dontDestroyOnLoad_ = true;
+}
+
+// ---- finding ----
+
+template <class F>
+void Scene::forEachRoot(F&& f) const {
+  const auto& roots = internals_->roots;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    SceneObject* r = roots[i];
+    if (r->isAlive() && !r->destroyed_ && !r->hidden_ && f(*r)) return;
+  }
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+  std::vector<SceneObject*> out;
+  for (SceneObject* r : internals_->roots)
+    if (r->isAlive() && !r->destroyed_ && !r->hidden_) out.push_back(r);
+  return out;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  auto visit = [&](SceneObject& o) {
+    if (o.compareTag(tag)) found = &o;
+    return found != nullptr;
+  };
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
+  return found;
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  auto visit = [&](SceneObject& o) {
+    if (o.compareTag(tag)) out.push_back(&o);
+    return false;
+  };
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
+  return out;
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  if (name.find('/') != std::string_view::npos) {
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    std::size_t slash = name.find('/');
+    std::string_view first = name.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? "" : name.substr(slash + 1);
+    for (SceneObject* r : roots()) {
+      if (!r->activeInHierarchy() || r->name() != first) continue;
+      SceneObject* o = rest.empty() ? r : r->find(rest);
+      if (o && o->activeInHierarchy()) return o;
+    }
+    return nullptr;
+  }
+  SceneObject* found = nullptr;
+  auto visit = [&](SceneObject& o) {
+    if (o.name() == name) found = &o;
+    return found != nullptr;
+  };
+  forEachRoot([&](SceneObject& r) { return walk(r, false, visit); });
+  return found;
+}
+
+void Scene::forEachComponentImpl(const std::function<void(Component&)>& f) const {
+  auto visit = [&](SceneObject& o) {
+    for (std::size_t i = 0; i < o.components().size(); ++i) {
+      Component& c = *o.components()[i];
+      if (c.isAlive()) f(c);
+    }
+    return false;
+  };
+  forEachRoot([&](SceneObject& r) { return walk(r, true, visit); });
+}
+
+// ---- loop ----
+
+void Scene::frame(float dt) {
+  auto& rt = *internals_;
+  if (!(dt >= 0.0f)) dt = 0.0f;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.fixedDeltaTime = settings_.fixedStep;
+  sequences_->beginFrame(time_.time, time_.frameCount);
+  audio_->update(time_.unscaledTime);
+
+  input_->update(time_.frameCount);     // 1. input
+  rt.runPhysicsSteps(time_.deltaTime);  // 2. physics steps
+  rt.runPendingStarts();                // 3. starts, then frames
+  rt.callEach(rt.frameList, &Component::onFrame);
+  sequences_->resumePass();                                  // 4. sequences
+  rt.callEach(rt.afterFrameList, &Component::onAfterFrame);  // 5. after the frame
+  rt.runDelayedDestroys();
+  if (rt.pendingLoad) {
+    std::string name = std::move(*rt.pendingLoad);
+    rt.pendingLoad.reset();
+    loadSceneNow(name);
+  }
+  rt.sweep();
+  if (onFrameEnd) onFrameEnd();
+}
+
+void Scene::advance(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) frame(dt);
+}
+
+bool Scene::advanceUntil(const std::function<bool()>& pred, int maxFrames, float dt) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    frame(dt);
+  }
+  return pred();
+}
+
+// ---- runtime: objects ----
+
+SceneObject& SceneRuntime::newObject(std::string name, SceneObject* parent) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(scene, std::move(name)));
+  SceneObject& o = *owned;
+  objects.push_back(std::move(owned));
+  if (building) {
+    o.hidden_ = true;
+    building->push_back(&o);
+  }
+  addRoot(o);
+  if (parent && !parent->isDestroyed()) o.setParent(parent, false);
+  return o;
+}
+
+void SceneRuntime::addRoot(SceneObject& o) {
+  roots.push_back(&o);
+}
+
+void SceneRuntime::removeRoot(SceneObject& o) {
+  std::erase(roots, &o);
+}
+
+void SceneRuntime::destroyNow(SceneObject& object) {
+  if (object.destroyed_) return;
+  std::vector<SceneObject*> subtree;
+  collectSubtree(object, subtree);
+  for (SceneObject* o : subtree) o->destroyed_ = true;
+  // A destroyed root stays in `roots` (skipped by every walk) until the sweep drops all of them
+  // at once: erasing each one here made tearing down a large scene quadratic.
+  if (object.parent_) std::erase(object.parent_->children_, &object);
+  for (SceneObject* o : subtree) scene.sequences().stopOnObject(*o);
+
+  // Every component is marked first, so hooks that look around see a consistent subtree and a
+  // second destroy from inside a hook does nothing.
+  std::vector<Component*> components;
+  for (SceneObject* o : subtree) {
+    for (const auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      components.push_back(c.get());
+    }
+  }
+  for (Component* c : components) {
+    if (!c->enabledCalled_) continue;
+    c->enabledCalled_ = false;
+    call(*c, [c] { c->onDisable(); });
+  }
+  for (Component* c : components)
+    if (c->created_) call(*c, [c] { c->onDestroy(); });
+  for (Component* c : components) c->markDead();
+  for (SceneObject* o : subtree) o->markDead();
+  garbage = true;
+}
+
+void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
+  for (SceneObject* o : built) {
+    if (o->destroyed_) continue;
+    o->destroyed_ = true;
+    scene.sequences().stopOnObject(*o);
+    for (const auto& c : o->components_) {
+      c->destroyed_ = true;
+      c->markDead();
+    }
+    o->markDead();
+  }
+  for (SceneObject* o : built) {
+    if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+  }
+  garbage = true;
+}
+
+void SceneRuntime::sweep() {
+  if (!garbage) return;
+  garbage = false;
+  auto gone = [](Component* c) { return !c || c->destroyed_; };
+  std::erase_if(frameList, gone);
+  std::erase_if(physicsList, gone);
+  std::erase_if(afterFrameList, gone);
+  std::erase_if(pendingStart, gone);
+  for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
+    if (SceneObject* o = ref.get())
+      std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
+  }
+  objectsWithDeadComponents.clear();
+  std::erase_if(roots, [](SceneObject* o) { return o->destroyed_; });
+  std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object; });
+  std::erase_if(objects, [](const auto& o) { return o->destroyed_; });
+}
+
+// ---- runtime: components ----
+
+void SceneRuntime::attached(Component& c) {
+  SceneObject& o = *c.object_;
+  if (o.destroyed_) {
+    c.destroyed_ = true;
+    c.markDead();
+    return;
+  }
+  if (holdDepth > 0) {
+    held.push_back(&c);
+  } else if (!o.hidden_) {
+    create(c);
+    refreshEnabled(c);
+  }
+}
+
+void SceneRuntime::create(Component& c) {
+  c.created_ = true;
+  if (c.hooks_ & kHookFrame) frameList.push_back(&c);
+  if (c.hooks_ & kHookPhysicsStep) physicsList.push_back(&c);
+  if (c.hooks_ & kHookAfterFrame) afterFrameList.push_back(&c);
+  pendingStart.push_back(&c);
+  call(c, [&c] { c.onCreate(); });
+}
+
+void SceneRuntime::refreshEnabled(Component& c) {
+  const SceneObject& o = *c.object_;
+  bool want = c.created_ && !c.destroyed_ && c.enabled_ && o.activeInHierarchy_ && !o.hidden_;
+  if (want == c.enabledCalled_) return;
+  c.enabledCalled_ = want;
+  if (want) {
+    call(c, [&c] { c.onEnable(); });
+  } else {
+    call(c, [&c] { c.onDisable(); });
+  }
+}
+
+void SceneRuntime::destroyComponent(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  scene.sequences().stopOwnedBy(c);
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    call(c, [&c] { c.onDisable(); });
+  }
+  if (c.created_) call(c, [&c] { c.onDestroy(); });
+  c.markDead();
+  objectsWithDeadComponents.emplace_back(c.object_);
+  garbage = true;
+}
+
+void SceneRuntime::releaseHeld() {
+  std::vector<Component*> batch;
+  batch.swap(held);
+  for (Component* c : batch)
+    if (!c->destroyed_ && !c->created_) create(*c);
+  for (Component* c : batch) refreshEnabled(*c);
+}
+
+// ---- runtime: loop ----
+
+void SceneRuntime::runPendingStarts() {
+  if (pendingStart.empty()) return;
+  const std::size_t n = pendingStart.size();
+  bool removed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = pendingStart[i];
+    if (!c) continue;
+    if (c->destroyed_ || c->started_) {
+      pendingStart[i] = nullptr;
+      removed = true;
+      continue;
+    }
+    if (!c->enabled_ || !c->object_->activeInHierarchy_) continue;
+    c->started_ = true;
+    pendingStart[i] = nullptr;
+    removed = true;
+    call(*c, [c] { c->onStart(); });
+  }
+  if (removed) std::erase(pendingStart, nullptr);
+}
+
+void SceneRuntime::callEach(std::vector<Component*>& list, void (Component::*hook)()) {
+  // Components added during the pass are after `n`: they join from the next pass.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    // enabledCalled_ is "created, enabled, active in the hierarchy and not destroyed", kept up to
+    // date at every change; reading it spares a visit to the object.
+    if (!c->started_ || !c->enabledCalled_) continue;
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      scene.reportException(c, e.what());
+    } catch (...) {
+      scene.reportException(c, "unknown exception");
+    }
+  }
+}
+
+void SceneRuntime::runPhysicsSteps(float scaledDt) {
+  Time& time = scene.time_;
+  const float step = scene.settings_.fixedStep;
+  if (!(step > 0.0f)) return;
+  const double frameTime = time.time;
+  const float frameDelta = time.deltaTime;
+  accumulator += scaledDt;
+  int steps = 0;
+  while (accumulator + kStepTolerance >= step) {
+    if (steps >= scene.settings_.maxStepsPerFrame) {
+      // Too far behind (a long hitch): the time beyond the cap is dropped, not caught up.
+      accumulator = 0.0;
+      break;
+    }
+    accumulator -= step;
+    ++steps;
+    ++physicsSteps;
+    time.time = static_cast<double>(physicsSteps) * step;
+    time.deltaTime = step;
+    time.inPhysicsStep = true;
+    runPendingStarts();
+    callEach(physicsList, &Component::onPhysicsStep);
+    scene.physics().step(step);
+    time.inPhysicsStep = false;
+  }
+  if (accumulator < 0.0) accumulator = 0.0;
+  time.time = frameTime;
+  time.deltaTime = frameDelta;
+}
+
+void SceneRuntime::runDelayedDestroys() {
+  if (delayedDestroys.empty()) return;
+  const double now = scene.sequences().now();
+  std::vector<Ref<SceneObject>> due;
+  std::erase_if(delayedDestroys, [&](const DelayedDestroy& d) {
+    if (d.due > now + kDelayTolerance) return false;
+    due.push_back(d.object);
+    return true;
+  });
+  for (const Ref<SceneObject>& ref : due)
+    if (SceneObject* o = ref.get()) destroyNow(*o);
+}
+
+}  // namespace engine

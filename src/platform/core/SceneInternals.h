@@ -1,0 +1,104 @@
+#pragma once
+
+// Private to the scene runtime: the object store, the per-hook lists, the lifecycle queues and
+// the pending scene work. Only Scene*.cpp, SceneObject.cpp and Component.cpp include it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+
+namespace engine {
+
+/// The lifecycle rules in one place. Friend of Component and SceneObject.
+class SceneRuntime {
+ public:
+  explicit SceneRuntime(Scene& scene) : scene(scene) {}
+
+  Scene& scene;
+
+  // Every object, live or waiting to be freed, template prototypes included. Owns them.
+  std::vector<std::unique_ptr<SceneObject>> objects;
+  // Root objects (visible or hidden), in the order they became roots.
+  std::vector<SceneObject*> roots;
+
+  // Created components by the per-frame hook they override; destroyed ones are skipped until
+  // the end-of-frame sweep removes them.
+  std::vector<Component*> frameList;
+  std::vector<Component*> physicsList;
+  std::vector<Component*> afterFrameList;
+  // Created components that have not run onStart yet.
+  std::vector<Component*> pendingStart;
+
+  // Hook hold: while holdDepth > 0, new components wait in `held` for their creation hooks.
+  int holdDepth = 0;
+  std::vector<Component*> held;
+  // While building a scene or a template, new objects are hidden and listed here.
+  std::vector<SceneObject*>* building = nullptr;
+
+  struct DelayedDestroy {
+    Ref<SceneObject> object;
+    double due;  // scaled time
+  };
+  std::vector<DelayedDestroy> delayedDestroys;
+  std::optional<std::string> pendingLoad;
+  std::vector<std::pair<std::string, SceneObject*>> prototypes;  // built templates, by name
+
+  // End-of-frame sweep.
+  bool garbage = false;
+  std::vector<Ref<SceneObject>> objectsWithDeadComponents;
+
+  // The last main camera found by tag; checked on every use.
+  Ref<Camera> taggedMainCamera;
+
+  // Loop state.
+  double accumulator = 0.0;
+  std::int64_t physicsSteps = 0;
+
+  // ---- objects ----
+  SceneObject& newObject(std::string name, SceneObject* parent);
+  void addRoot(SceneObject& o);
+  void removeRoot(SceneObject& o);
+  void destroyNow(SceneObject& object);
+  /// Drops objects built for a failed load or template: no hook has run on them.
+  void discard(const std::vector<SceneObject*>& built);
+  void sweep();
+
+  // ---- components ----
+  void attached(Component& c);
+  void create(Component& c);
+  void refreshEnabled(Component& c);
+  void destroyComponent(Component& c);
+  /// Creation hooks for the held components: every onCreate, then every onEnable.
+  void releaseHeld();
+  void refreshSubtree(SceneObject& root);
+
+  // ---- loop ----
+  void runPendingStarts();
+  void callEach(std::vector<Component*>& list, void (Component::*hook)());
+  void runPhysicsSteps(float dt);
+  void runDelayedDestroys();
+
+  // ---- loading ----
+  bool buildHidden(const std::function<bool(std::string&)>& build, std::vector<SceneObject*>& built,
+                   std::vector<Component*>& heldOut, std::string& error);
+
+  template <class F>
+  void call(Component& c, F&& f) {
+    scene.guard(c, std::forward<F>(f));
+  }
+};
+
+struct Scene::Internals : SceneRuntime {
+  using SceneRuntime::SceneRuntime;
+};
+
+/// Objects of a subtree in hierarchy order (the root first), live ones only.
+void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out);
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+// Scene loads, templates and instantiation: everything that builds objects hidden, with their
+// hooks held back, and shows them only once the build is complete.
+
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneInternals.h"
+
+namespace engine {
+
+namespace {
+
+// Pairs each original of a copied subtree with its copy.
+struct CopyMap {
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+  std::vector<std::pair<const Component*, Component*>> order;  // components in copy order
+};
+
+// Points a reference (or every reference in an array) that targets the original subtree at
+// the corresponding copy; references to anything outside stay as they are.
+void remapRefs(const ValueType& type, void* value, const CopyMap& map) {
+  switch (type.kind) {
+    case ValueKind::ObjectRef:
+      if (SceneObject* target = type.getObject(value)) {
+        if (auto it = map.objects.find(target); it != map.objects.end())
+          type.setObject(value, it->second);
+      }
+      break;
+    case ValueKind::ComponentRef:
+      if (Component* target = type.getComponent(value)) {
+        if (auto it = map.components.find(target); it != map.components.end())
+          type.setComponent(value, it->second);
+      }
+      break;
+    case ValueKind::Array:
+      for (std::size_t i = 0, n = type.arraySize(value); i < n; ++i)
+        remapRefs(*type.element, type.arrayAt(value, i), map);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// ---- scene loads ----
+
+void Scene::loadScene(std::string_view name) {
+  internals_->pendingLoad = std::string(name);
+}
+
+bool Scene::loadSceneNow(std::string_view name) {
+  auto& rt = *internals_;
+  std::vector<SceneObject*> built;
+  std::vector<Component*> newHeld;
+  std::string error;
+  bool ok = false;
+  if (!loader_) {
+    error = "no scene loader is set";
+  } else {
+    ok = rt.buildHidden([&](std::string& err) { return loader_->buildScene(name, *this, err); },
+                        built, newHeld, error);
+    if (!ok && error.empty()) error = "the scene could not be built";
+  }
+  if (!ok) {
+    lastLoadError_ = error;
+    log_->error("Cannot load scene '" + std::string(name) + "': " + error);
+    return false;
+  }
+
+  std::vector<SceneObject*> oldRoots = rt.roots;
+  for (SceneObject* r : oldRoots)
+    if (r->isAlive() && !r->hidden_ && !r->dontDestroyOnLoad_) rt.destroyNow(*r);
+  for (SceneObject* o : built) o->hidden_ = false;
+  activeScene_ = std::string(name);
+  lastLoadError_.clear();
+
+  // All creation hooks of the new scene, then its enables; its starts come with the next step.
+  if (rt.holdDepth > 0) {
+    rt.held.insert(rt.held.end(), newHeld.begin(), newHeld.end());
+  } else {
+    rt.held = std::move(newHeld);
+    rt.releaseHeld();
+  }
+  if (onSceneLoaded) onSceneLoaded(activeScene_);
+  return true;
+}
+
+bool SceneRuntime::buildHidden(const std::function<bool(std::string&)>& build,
+                               std::vector<SceneObject*>& built, std::vector<Component*>& heldOut,
+                               std::string& error) {
+  std::vector<Component*> outerHeld;
+  outerHeld.swap(held);
+  const int outerDepth = holdDepth;
+  std::vector<SceneObject*>* outerBuilding = building;
+  holdDepth = 1;
+  building = &built;
+
+  bool ok = false;
+  try {
+    ok = build(error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown exception";
+  }
+
+  building = outerBuilding;
+  holdDepth = outerDepth;
+  heldOut.swap(held);
+  held.swap(outerHeld);
+  if (!ok) {
+    discard(built);
+    heldOut.clear();
+  }
+  return ok;
+}
+
+// ---- instantiation ----
+
+SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, float rotation,
+                                SceneObject* parent) {
+  auto& rt = *internals_;
+  CopyMap map;
+
+  // Objects first (hooks held), then field values, then the internal references.
+  ++rt.holdDepth;
+  std::function<SceneObject&(const SceneObject&, SceneObject*)> copyObject =
+      [&](const SceneObject& src, SceneObject* under) -> SceneObject& {
+    SceneObject& o = rt.newObject(src.name_, under);
+    o.tag_ = src.tag_;
+    o.layer_ = src.layer_;
+    o.localPosition_ = src.localPosition_;
+    o.localRotation_ = src.localRotation_;
+    o.localScale_ = src.localScale_;
+    if (!src.activeSelf_) o.setActive(false);
+    map.objects[&src] = &o;
+    for (const auto& c : src.components_) {
+      if (!c->isAlive()) continue;
+      const TypeInfo& type = c->type();
+      if (!type.create) {
+        log_->error("Cannot copy " + type.name + " on '" + src.name_ +
+                    "': the component type is not registered");
+        continue;
+      }
+      std::unique_ptr<Component> fresh = type.create();
+      fresh->enabled_ = c->enabled_;
+      Component& copy = o.attach(std::move(fresh), type, c->hooks_);
+      map.components[c.get()] = &copy;
+      map.order.emplace_back(c.get(), &copy);
+    }
+    for (SceneObject* child : src.children_)
+      if (child->isAlive()) copyObject(*child, &o);
+    return o;
+  };
+
+  SceneObject* root = nullptr;
+  try {
+    root = &copyObject(original, nullptr);
+    for (auto [src, dst] : map.order) {
+      for (const FieldInfo& f : src->type().fields) {
+        void* to = f.ptr(*dst);
+        f.type->copy(to, f.ptr(*src));
+        remapRefs(*f.type, to, map);
+      }
+    }
+    if (parent) root->setParent(parent, false);
+    root->setPosition(position);
+    root->setRotation(rotation);
+  } catch (...) {
+    if (--rt.holdDepth == 0) rt.releaseHeld();
+    throw;
+  }
+  if (--rt.holdDepth == 0) rt.releaseHeld();
+  return *root;
+}
+
+SceneObject* Scene::instantiate(const TemplateRef& templ, Vec3 position, float rotation,
+                                SceneObject* parent) {
+  auto& rt = *internals_;
+  SceneObject* prototype = nullptr;
+  for (const auto& [name, proto] : rt.prototypes)
+    if (name == templ.name) prototype = proto;
+
+  if (!prototype) {
+    std::vector<SceneObject*> built;
+    std::vector<Component*> protoHeld;  // a prototype's components never get hooks
+    std::string error;
+    bool ok = false;
+    if (templ.empty()) {
+      error = "no template named";
+    } else if (!loader_) {
+      error = "no scene loader is set";
+    } else {
+      ok = rt.buildHidden(
+          [&](std::string& err) {
+            prototype = loader_->buildTemplate(templ.name, *this, err);
+            return prototype != nullptr;
+          },
+          built, protoHeld, error);
+      if (!ok && error.empty()) error = "the template could not be built";
+    }
+    if (!ok) {
+      log_->error("Cannot instantiate template '" + templ.name + "': " + error);
+      return nullptr;
+    }
+    rt.prototypes.emplace_back(templ.name, prototype);
+  }
+  return &instantiate(*prototype, position, rotation, parent);
+}
+
+// ---- scenes built by code ----
+
+void SceneLibrary::addScene(std::string name, Builder build) {
+  std::erase_if(scenes_, [&](const auto& s) { return s.first == name; });
+  scenes_.emplace_back(std::move(name), std::move(build));
+}
+
+void SceneLibrary::addTemplate(std::string name, TemplateBuilder build) {
+  std::erase_if(templates_, [&](const auto& t) { return t.first == name; });
+  templates_.emplace_back(std::move(name), std::move(build));
+}
+
+bool SceneLibrary::buildScene(std::string_view name, Scene& scene, std::string& error) {
+  for (const auto& [n, build] : scenes_) {
+    if (n != name) continue;
+    build(scene);
+    return true;
+  }
+  error = "no scene named '" + std::string(name) + "'";
+  return false;
+}
+
+SceneObject* SceneLibrary::buildTemplate(std::string_view name, Scene& scene, std::string& error) {
+  for (const auto& [n, build] : templates_) {
+    if (n != name) continue;
+    SceneObject& root = scene.createObject(std::string(name));
+    build(root);
+    return &root;
+  }
+  error = "no template named '" + std::string(name) + "'";
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneInternals.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/data/Reflect.h"
+
+namespace engine {
+
+namespace {
+
+// Inverse of a scale factor; a zero scale collapses the axis, so its inverse is taken as 0
+// rather than infinity.
+float inverseScale(float s) {
+  return s != 0.0f ? 1.0f / s : 0.0f;
+}
+
+}  // namespace
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setLayer(int layer) {
+  if (layer < 0 || layer >= ProjectSettings::kLayers)
+    throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0..15");
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (scene_->onObjectLayerChanged) scene_->onObjectLayerChanged(*this);
+}
+
+// ---- active flag ----
+
+void SceneObject::setActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  activeSelf_ = active;
+  updateActiveInHierarchy();
+}
+
+// Recomputes activeInHierarchy for this subtree after its own flag or its parent changed:
+// deactivated objects lose their sequences, then onEnable / onDisable follow in hierarchy order.
+void SceneObject::updateActiveInHierarchy() {
+  std::vector<SceneObject*> subtree;
+  collectSubtree(*this, subtree);
+  for (SceneObject* o : subtree) {
+    bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+    o->activeInHierarchy_ = o->activeSelf_ && parentActive;
+    if (!o->activeInHierarchy_) scene_->sequences().stopOnObject(*o);
+  }
+  auto& rt = scene_->internals();
+  for (SceneObject* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) rt.refreshEnabled(*o->components_[i]);
+  }
+}
+
+// ---- transform ----
+
+void SceneObject::markTransformChanged() {
+  markForSync();
+  for (SceneObject* child : children_) child->markTransformChanged();
+}
+
+void SceneObject::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  markTransformChanged();
+}
+void SceneObject::setLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  markTransformChanged();
+}
+void SceneObject::setLocalPose(Vec3 p, float degrees) {
+  localPosition_ = p;
+  localRotation_ = degrees;
+  markTransformChanged();
+}
+void SceneObject::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  markTransformChanged();
+}
+
+Vec3 SceneObject::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void SceneObject::setPosition(Vec3 p) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  markTransformChanged();
+}
+
+float SceneObject::rotation() const {
+  float r = localRotation_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) r += o->localRotation_;
+  return r;
+}
+
+void SceneObject::setRotation(float degrees) {
+  localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+  markTransformChanged();
+}
+
+Vec3 SceneObject::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) s = Vec3::scale(s, o->localScale_);
+  return s;
+}
+
+void SceneObject::translate(Vec3 offset) {
+  Vec3 p = position();
+  Vec2 d = engine::rotate(offset.xy(), rotation());
+  setPosition({p.x + d.x, p.y + d.y, p.z + offset.z});
+}
+
+Vec3 SceneObject::transformPoint(Vec3 local) const {
+  Vec3 origin = position();
+  Vec3 s = lossyScale();
+  Vec2 d = engine::rotate({local.x * s.x, local.y * s.y}, rotation());
+  return {origin.x + d.x, origin.y + d.y, origin.z + local.z * s.z};
+}
+
+Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
+  Vec3 origin = position();
+  Vec3 s = lossyScale();
+  Vec2 d = engine::rotate(world.xy() - origin.xy(), -rotation());
+  return {d.x * inverseScale(s.x), d.y * inverseScale(s.y),
+          (world.z - origin.z) * inverseScale(s.z)};
+}
+
+Vec2 SceneObject::right() const {
+  return engine::rotate({1.0f, 0.0f}, rotation());
+}
+Vec2 SceneObject::up() const {
+  return engine::rotate({0.0f, 1.0f}, rotation());
+}
+
+// ---- hierarchy ----
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
+  // Under a destroyed parent the object would be freed with it at the end of the frame.
+  if (parent == parent_ || destroyed_ || (parent && parent->destroyed_)) return;
+  if (parent == this || (parent && parent->isDescendantOf(*this)))
+    throw std::invalid_argument("cannot parent '" + name_ + "' under itself or a descendant");
+
+  Vec3 worldPos = position();
+  float worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+
+  auto& rt = scene_->internals();
+  if (parent_) {
+    std::erase(parent_->children_, this);
+  } else {
+    rt.removeRoot(*this);
+  }
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    rt.addRoot(*this);
+  }
+
+  if (keepWorld) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1.0f, 1.0f, 1.0f};
+    localScale_ = {worldScale.x * inverseScale(ps.x), worldScale.y * inverseScale(ps.y),
+                   worldScale.z * inverseScale(ps.z)};
+  }
+  markTransformChanged();  // a new chain of ancestors, whatever the local values
+
+  bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  if (activeInHierarchy_ != (activeSelf_ && parentActive)) updateActiveInHierarchy();
+}
+
+SceneObject* SceneObject::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+int SceneObject::siblingIndex() const {
+  if (!parent_) {
+    const auto& roots = scene_->internals().roots;
+    int i = 0;
+    for (SceneObject* r : roots) {
+      if (r == this) return i;
+      if (!r->hidden_ && !r->destroyed_) ++i;
+    }
+    return 0;
+  }
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const SceneObject* next = nullptr;
+    for (SceneObject* c : at->children_) {
+      if (c->isAlive() && c->name_ == part) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at == this ? nullptr : const_cast<SceneObject*>(at);
+}
+
+bool SceneObject::isDescendantOf(const SceneObject& ancestor) const {
+  for (const SceneObject* o = parent_; o; o = o->parent_)
+    if (o == &ancestor) return true;
+  return false;
+}
+
+// ---- components ----
+
+const TypeInfo& SceneObject::typeFor(const std::type_info& t, std::string_view fallbackName) {
+  return TypeRegistry::instance().forType(std::type_index(t), fallbackName);
+}
+
+Component* SceneObject::addComponent(std::string_view typeName) {
+  const TypeInfo* type = TypeRegistry::instance().find(typeName);
+  if (!type || !type->create) return nullptr;
+  return &attach(type->create(), *type, type->hooks);
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> component, const TypeInfo& type) {
+  return attach(std::move(component), type, type.hooks);
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> c, const TypeInfo& type,
+                               std::uint8_t hooks) {
+  Component& ref = *c;
+  ref.object_ = this;
+  ref.type_ = &type;
+  ref.hooks_ = hooks;
+  components_.push_back(std::move(c));
+  scene_->internals().attached(ref);
+  return ref;
+}
+
+void SceneObject::removeComponent(Component& component) {
+  if (component.object_ != this) return;
+  scene_->internals().destroyComponent(component);
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "platform/core/SequenceScheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/core/Scene.h"
+
+namespace engine {
+
+namespace {
+// Absorbs float rounding in scaled-time waits: 0.3 s at 60 frames a second ends after 18 frames.
+constexpr double kWaitTolerance = 1e-5;
+
+std::string whatOf(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+}  // namespace
+
+// ---- awaiters ----
+
+bool Sequence::promise_type::Awaiter::await_ready() {
+  if (kind != 2) return false;
+  return !predicate || predicate();
+}
+
+void Sequence::promise_type::Awaiter::await_suspend(Handle) {
+  SequenceSlot* s = promise->slot;
+  if (!s) return;  // never started through a scheduler: it is only ever destroyed
+  s->wait = kind == 0   ? SequenceSlot::Wait::Seconds
+            : kind == 1 ? SequenceSlot::Wait::NextFrame
+                        : SequenceSlot::Wait::Until;
+  s->seconds = seconds;
+  s->waitStart = s->scheduler->now();
+  s->waitFrame = s->scheduler->frame();
+  s->predicate = std::move(predicate);
+}
+
+// ---- handles ----
+
+bool SequenceHandle::running() const {
+  auto s = slot_.lock();
+  return s && !s->finished;
+}
+
+void SequenceHandle::stop() {
+  if (auto s = slot_.lock(); s && !s->finished) s->scheduler->stop(*s);
+}
+
+// ---- scheduler ----
+
+SequenceScheduler::SequenceScheduler(Scene& scene) : scene_(scene) {}
+
+SequenceScheduler::~SequenceScheduler() {
+  stopAll();
+}
+
+SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
+  SceneObject& object = owner.object();
+  // Objects still being built (hidden) may yet be dropped: their sequences wait for the object
+  // to come into the scene, as their hooks do.
+  if (owner.destroyed_ || object.destroyed_ || object.hidden_ || !object.activeInHierarchy())
+    return {};
+  Sequence::Handle h = sequence.release();
+  if (!h) return {};
+
+  auto slot = std::make_shared<SequenceSlot>();
+  slot->scheduler = this;
+  slot->handle = h;
+  slot->owner = &owner;
+  slot->object = &object;
+  h.promise().slot = slot.get();
+  slots_.push_back(slot);
+  ++object.sequenceCount_;
+  resume(*slot);
+  return SequenceHandle(slot);
+}
+
+void SequenceScheduler::resumePass() {
+  inPass_ = true;
+  const std::size_t n = slots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::shared_ptr<SequenceSlot> slot = slots_[i];  // kept alive across the resume
+    if (!slot->finished && ready(*slot)) resume(*slot);
+  }
+  inPass_ = false;
+  compact();
+}
+
+bool SequenceScheduler::ready(SequenceSlot& slot) {
+  switch (slot.wait) {
+    case SequenceSlot::Wait::Seconds:
+      return now_ - slot.waitStart + kWaitTolerance >= slot.seconds;
+    case SequenceSlot::Wait::NextFrame:
+      return frame_ > slot.waitFrame;
+    case SequenceSlot::Wait::Until:
+      try {
+        return slot.predicate();
+      } catch (const std::exception& e) {
+        scene_.reportException(slot.owner, e.what());
+      } catch (...) {
+        scene_.reportException(slot.owner, "unknown exception");
+      }
+      finish(slot);
+      return false;
+    case SequenceSlot::Wait::None:
+      return false;
+  }
+  return false;
+}
+
+void SequenceScheduler::resume(SequenceSlot& slot) {
+  slot.wait = SequenceSlot::Wait::None;
+  slot.predicate = nullptr;
+  slot.running = true;
+  slot.handle.resume();
+  slot.running = false;
+
+  std::exception_ptr failure = slot.handle.promise().exception;
+  if (failure) {
+    slot.handle.promise().exception = nullptr;
+    scene_.reportException(slot.owner, whatOf(failure).c_str());
+  }
+  if (slot.handle.done() || slot.finished) {
+    // finish() left the frame alone while it ran; it goes now.
+    if (!slot.finished) finish(slot);
+    if (slot.handle) {
+      slot.handle.destroy();
+      slot.handle = nullptr;
+    }
+  }
+}
+
+void SequenceScheduler::finish(SequenceSlot& slot) {
+  if (slot.finished) return;
+  slot.finished = true;
+  anyFinished_ = true;
+  --slot.object->sequenceCount_;
+  slot.predicate = nullptr;
+  if (!slot.running && slot.handle) {
+    Sequence::Handle h = slot.handle;
+    slot.handle = nullptr;
+    h.destroy();  // runs the destructors of the sequence's locals
+  }
+}
+
+void SequenceScheduler::stop(SequenceSlot& slot) {
+  finish(slot);
+}
+
+void SequenceScheduler::stopOwnedBy(const Component& owner) {
+  if (owner.object().sequenceCount_ == 0) return;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    SequenceSlot& s = *slots_[i];
+    if (!s.finished && s.owner == &owner) finish(s);
+  }
+}
+
+void SequenceScheduler::stopOnObject(const SceneObject& object) {
+  if (object.sequenceCount_ == 0) return;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    SequenceSlot& s = *slots_[i];
+    if (!s.finished && s.object == &object) finish(s);
+  }
+}
+
+void SequenceScheduler::stopAll() {
+  for (std::size_t i = 0; i < slots_.size(); ++i) finish(*slots_[i]);
+  compact();
+}
+
+int SequenceScheduler::runningCount() const {
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return !s->finished; }));
+}
+
+void SequenceScheduler::compact() {
+  if (!anyFinished_ || inPass_) return;
+  // A finished slot that is still running (it stopped itself) is dropped from the list only;
+  // its resume() holds a reference and destroys the frame when it returns.
+  std::erase_if(slots_, [](const auto& s) { return s->finished; });
+  anyFinished_ = false;
+}
+
+}  // namespace engine

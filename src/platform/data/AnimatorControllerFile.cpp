@@ -1,0 +1,217 @@
+#include "platform/data/AnimatorControllerFile.h"
+
+#include <initializer_list>
+
+#include "platform/data/JsonFile.h"
+
+namespace engine {
+
+namespace {
+
+/// Keys of one JSON object, checked against the keys its place allows.
+void checkKeys(const Json& j, const std::string& path, std::initializer_list<const char*> allowed) {
+  if (!j.is_object()) throw DataError(path, "expected an object, found " + describeJson(j));
+  for (const auto& [key, v] : j.items()) {
+    bool known = false;
+    std::string list;
+    for (const char* a : allowed) {
+      known = known || key == a;
+      list += (list.empty() ? "" : ", ") + std::string(a);
+    }
+    if (!known) throw DataError(jsonPath(path, key), "unknown key (expected " + list + ")");
+  }
+}
+
+template <class E>
+E readEnumValue(const Json& j, const std::string& path) {
+  E value{};
+  readValue(valueTypeOf<E>(), j, &value, path, {});
+  return value;
+}
+
+const Json& arrayAt(const Json& doc, const char* key, const std::string& path) {
+  static const Json empty = Json::array();
+  auto it = doc.find(key);
+  if (it == doc.end()) return empty;
+  if (!it->is_array()) throw DataError(path, "expected an array, found " + describeJson(*it));
+  if (it->size() > kMaxArrayLength)
+    throw DataError(path, "expected at most " + std::to_string(kMaxArrayLength) + " entries");
+  return *it;
+}
+
+AnimatorParameter readParameter(const Json& j, const std::string& path) {
+  checkKeys(j, path, {"name", "type", "default"});
+  AnimatorParameter p;
+  if (!j.contains("name")) throw DataError(path, "expected a \"name\"");
+  p.name = readString(j["name"], jsonPath(path, "name"));
+  if (j.contains("type"))
+    p.type = readEnumValue<AnimatorParameterType>(j["type"], jsonPath(path, "type"));
+  if (auto d = j.find("default"); d != j.end()) {
+    std::string dp = jsonPath(path, "default");
+    switch (p.type) {
+      case AnimatorParameterType::Bool:
+      case AnimatorParameterType::Trigger:
+        p.defaultBool = readBool(*d, dp);
+        break;
+      case AnimatorParameterType::Float:
+        p.defaultFloat = readFloat(*d, dp);
+        break;
+      case AnimatorParameterType::Int:
+        p.defaultInt = readInt(*d, dp);
+        break;
+    }
+  }
+  return p;
+}
+
+AnimatorState readState(const Json& j, const std::string& path) {
+  checkKeys(j, path, {"name", "length", "loop", "speed", "events"});
+  AnimatorState s;
+  if (!j.contains("name")) throw DataError(path, "expected a \"name\"");
+  s.name = readString(j["name"], jsonPath(path, "name"));
+  if (j.contains("length")) s.length = readFloat(j["length"], jsonPath(path, "length"));
+  if (j.contains("loop")) s.loop = readBool(j["loop"], jsonPath(path, "loop"));
+  if (j.contains("speed")) s.speed = readFloat(j["speed"], jsonPath(path, "speed"));
+  std::string ep = jsonPath(path, "events");
+  const Json& events = arrayAt(j, "events", ep);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    std::string p = jsonPath(ep, i);
+    checkKeys(events[i], p, {"time", "call"});
+    AnimationEvent e;
+    if (events[i].contains("time")) e.time = readFloat(events[i]["time"], jsonPath(p, "time"));
+    if (!events[i].contains("call")) throw DataError(p, "expected a \"call\"");
+    readValue(valueTypeOf<OpCall>(), events[i]["call"], &e.call, jsonPath(p, "call"), {});
+    if (e.call.empty()) throw DataError(jsonPath(p, "call"), "expected a call, found null");
+    s.events.push_back(std::move(e));
+  }
+  return s;
+}
+
+AnimatorTransition readTransition(const Json& j, const std::string& path) {
+  checkKeys(j, path, {"from", "to", "canTransitionToSelf", "conditions", "exitTime"});
+  AnimatorTransition t;
+  if (!j.contains("from") || !j.contains("to"))
+    throw DataError(path, "expected \"from\" and \"to\"");
+  t.from = readString(j["from"], jsonPath(path, "from"));
+  // "*" is any state.
+  if (t.from == "*") {
+    t.fromAnyState = true;
+    t.from.clear();
+  }
+  t.to = readString(j["to"], jsonPath(path, "to"));
+  if (j.contains("canTransitionToSelf"))
+    t.canTransitionToSelf =
+        readBool(j["canTransitionToSelf"], jsonPath(path, "canTransitionToSelf"));
+  if (j.contains("exitTime")) {
+    t.hasExitTime = true;
+    t.exitTime = readFloat(j["exitTime"], jsonPath(path, "exitTime"));
+  }
+  std::string cp = jsonPath(path, "conditions");
+  const Json& conditions = arrayAt(j, "conditions", cp);
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    std::string p = jsonPath(cp, i);
+    checkKeys(conditions[i], p, {"parameter", "mode", "threshold"});
+    AnimatorCondition c;
+    if (!conditions[i].contains("parameter")) throw DataError(p, "expected a \"parameter\"");
+    c.parameter = readString(conditions[i]["parameter"], jsonPath(p, "parameter"));
+    if (conditions[i].contains("mode"))
+      c.mode = readEnumValue<AnimatorConditionMode>(conditions[i]["mode"], jsonPath(p, "mode"));
+    if (conditions[i].contains("threshold"))
+      c.threshold = readFloat(conditions[i]["threshold"], jsonPath(p, "threshold"));
+    t.conditions.push_back(std::move(c));
+  }
+  return t;
+}
+
+Json enumJson(const ValueType& type, int value) {
+  const auto* entry = type.enumInfo->byValue(value);
+  return entry ? Json(std::string(entry->first)) : Json(value);
+}
+
+}  // namespace
+
+bool readAnimatorController(const Json& doc, const std::string& file, const std::string& name,
+                            AnimatorController& out, std::string& error) {
+  AnimatorController c;
+  c.name = name;
+  try {
+    checkKeys(doc, "", {"parameters", "states", "defaultState", "transitions"});
+    const Json& params = arrayAt(doc, "parameters", "/parameters");
+    for (std::size_t i = 0; i < params.size(); ++i)
+      c.parameters.push_back(readParameter(params[i], jsonPath("/parameters", i)));
+    const Json& states = arrayAt(doc, "states", "/states");
+    for (std::size_t i = 0; i < states.size(); ++i)
+      c.states.push_back(readState(states[i], jsonPath("/states", i)));
+    if (doc.contains("defaultState"))
+      c.defaultState = readString(doc["defaultState"], "/defaultState");
+    const Json& transitions = arrayAt(doc, "transitions", "/transitions");
+    for (std::size_t i = 0; i < transitions.size(); ++i)
+      c.transitions.push_back(readTransition(transitions[i], jsonPath("/transitions", i)));
+    if (c.states.empty()) throw DataError("/states", "expected at least one state");
+    if (std::string why = c.validate(); !why.empty()) throw DataError("", why);
+  } catch (const DataError& e) {
+    error = dataErrorText(file, e.path(), e.message());
+    return false;
+  }
+  out = std::move(c);
+  return true;
+}
+
+bool loadAnimatorController(const std::string& path, const std::string& name,
+                            AnimatorController& out, std::string& error) {
+  Json doc;
+  return loadJsonFile(path, doc, error) && readAnimatorController(doc, path, name, out, error);
+}
+
+Json animatorControllerJson(const AnimatorController& c) {
+  Json params = Json::array();
+  for (const auto& p : c.parameters) {
+    Json j{{"name", p.name},
+           {"type", enumJson(valueTypeOf<AnimatorParameterType>(), static_cast<int>(p.type))}};
+    switch (p.type) {
+      case AnimatorParameterType::Bool:
+      case AnimatorParameterType::Trigger:
+        j["default"] = p.defaultBool;
+        break;
+      case AnimatorParameterType::Float:
+        j["default"] = floatJson(p.defaultFloat);
+        break;
+      case AnimatorParameterType::Int:
+        j["default"] = p.defaultInt;
+        break;
+    }
+    params.push_back(std::move(j));
+  }
+  Json states = Json::array();
+  for (const auto& s : c.states) {
+    Json events = Json::array();
+    for (const auto& e : s.events)
+      events.push_back(
+          {{"time", floatJson(e.time)}, {"call", writeValue(valueTypeOf<OpCall>(), &e.call, {})}});
+    states.push_back({{"name", s.name},
+                      {"length", floatJson(s.length)},
+                      {"loop", s.loop},
+                      {"speed", floatJson(s.speed)},
+                      {"events", std::move(events)}});
+  }
+  Json transitions = Json::array();
+  for (const auto& t : c.transitions) {
+    Json conditions = Json::array();
+    for (const auto& k : t.conditions)
+      conditions.push_back(
+          {{"parameter", k.parameter},
+           {"mode", enumJson(valueTypeOf<AnimatorConditionMode>(), static_cast<int>(k.mode))},
+           {"threshold", floatJson(k.threshold)}});
+    Json j{{"from", t.fromAnyState ? std::string("*") : t.from}, {"to", t.to}};
+    if (t.fromAnyState) j["canTransitionToSelf"] = t.canTransitionToSelf;
+    j["conditions"] = std::move(conditions);
+    if (t.hasExitTime) j["exitTime"] = floatJson(t.exitTime);
+    transitions.push_back(std::move(j));
+  }
+  Json out{{"parameters", std::move(params)}, {"states", std::move(states)}};
+  if (!c.defaultState.empty()) out["defaultState"] = c.defaultState;
+  out["transitions"] = std::move(transitions);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,294 @@
+#include "platform/data/SceneFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <typeindex>
+
+#include "platform/core/SceneObject.h"
+#include "platform/data/AnimatorControllerFile.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/SceneSpec.h"
+
+namespace engine {
+
+using namespace scenefile;
+
+namespace {
+
+std::string refTargetName(const ValueType& type) {
+  if (type.refTarget)
+    if (const TypeInfo* t = TypeRegistry::instance().find(std::type_index(*type.refTarget)))
+      return t->name;
+  return std::string(type.name);
+}
+
+/// Builds scene objects from expanded descriptions, then resolves the references between them.
+class Builder {
+ public:
+  Builder(const SceneFile& files, Scene& scene) : files_(files), scene_(scene) {}
+
+  SceneObject& object(ObjectSpec& desc, SceneObject* parent) {
+    SceneObject& o = scene_.createObject(desc.name, parent);
+    desc.built = &o;
+    o.setTag(desc.tag);
+    o.setLayer(desc.layer);
+    o.setLocalPosition(desc.position);
+    o.setLocalRotation(desc.rotation);
+    o.setLocalScale(desc.scale);
+    for (ComponentSpec& c : desc.components) component(c, o);
+    for (auto& child : desc.children) object(*child, &o);
+    if (!desc.active) o.setActive(false);
+    return o;
+  }
+
+  void resolveReferences() {
+    for (const PendingRef& r : refs_) resolve(r);
+  }
+
+ private:
+  struct PendingRef {
+    const ValueType* type;
+    void* dst;
+    std::string text;
+    const FieldSpec* field;
+    std::string path;
+  };
+
+  void component(ComponentSpec& desc, SceneObject& o) {
+    Component* c = o.addComponent(desc.type->name);
+    if (!c) throw SceneError("component type " + desc.type->name + " could not be created");
+    desc.built = c;
+    if (!desc.enabled) c->setEnabled(false);
+    for (const FieldSpec& f : desc.fields) {
+      const FieldInfo* info = desc.type->field(f.name);
+      ValueReadContext ctx;
+      ctx.settings = &scene_.settings();
+      ctx.deferReference = [this, &f](const ValueType& type, void* dst, const std::string& text,
+                                      const std::string& path) {
+        refs_.push_back({&type, dst, text, &f, path});
+      };
+      ctx.templateExists = [this](const std::string& name) {
+        return !files_.templateFile(name).empty();
+      };
+      ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
+        return kind != AssetKind::AnimatorController || loadController(name, why);
+      };
+      try {
+        readValue(*info->type, *f.value, info->ptr(*c), f.path, ctx);
+      } catch (const DataError& e) {
+        throw SceneError(dataErrorText(*f.file, e.path(), e.message()));
+      }
+    }
+  }
+
+  /// Reads a controller the scene names into the shared library, once a load.
+  bool loadController(const std::string& name, std::string& why) {
+    if (controllers_.count(name)) return true;
+    std::string file = files_.animatorFile(name);
+    if (file.empty()) {
+      why = "no animation controller named \"" + name + "\"";
+      return false;
+    }
+    AnimatorController controller;
+    std::string error;
+    if (!loadAnimatorController(file, name, controller, error)) throw SceneError(error);
+    AnimatorLibrary::global().add(std::move(controller));
+    controllers_.insert(name);
+    return true;
+  }
+
+  [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
+    throw SceneError(dataErrorText(*r.field->file, r.path, message));
+  }
+
+  ObjectSpec& target(const PendingRef& r, const std::string& id) const {
+    auto it = r.field->scope->ids.find(id);
+    if (it == r.field->scope->ids.end()) fail(r, "no object with id \"" + id + "\"");
+    return *it->second;
+  }
+
+  void resolve(const PendingRef& r) {
+    const ValueType& type = *r.type;
+    std::size_t slash = r.text.find('/');
+    if (type.kind == ValueKind::ObjectRef) {
+      if (slash != std::string::npos)
+        fail(r, "expected an object id, found \"" + r.text + "\" (a component reference)");
+      type.setObject(r.dst, target(r, r.text).built);
+      return;
+    }
+    std::string id = r.text.substr(0, slash);
+    ObjectSpec& desc = target(r, id);
+    std::string wanted = refTargetName(type);
+    if (slash == std::string::npos) {
+      Component* c = type.findOn(*desc.built);
+      if (!c) fail(r, "object \"" + id + "\" has no " + wanted);
+      type.setComponent(r.dst, c);
+      return;
+    }
+    std::string key = r.text.substr(slash + 1);
+    Component* c = nullptr;
+    if (ComponentSpec* cs = desc.component(key)) {
+      c = cs->built;
+    } else if (const TypeInfo* base = TypeRegistry::instance().find(key);
+               base && base->isInstance) {
+      // A base type ("id/Collider") picks the first component of that kind.
+      for (const auto& owned : desc.built->components())
+        if (base->isInstance(*owned)) {
+          c = owned.get();
+          break;
+        }
+    }
+    if (!c) fail(r, "object \"" + id + "\" has no component " + key);
+    if (!type.setComponent(r.dst, c))
+      fail(r, "\"" + r.text + "\" is a " + std::string(c->typeName()) + ", expected a " + wanted);
+  }
+
+  const SceneFile& files_;
+  Scene& scene_;
+  std::vector<PendingRef> refs_;
+  std::set<std::string> controllers_;
+};
+
+std::string folderList(const std::vector<std::string>& folders) {
+  std::string s;
+  for (const auto& f : folders) s += (s.empty() ? "" : ", ") + f;
+  return s.empty() ? std::string("(no folders)") : s;
+}
+
+}  // namespace
+
+SceneFile::SceneFile(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
+void SceneFile::setSceneText(std::string name, std::string text) {
+  for (auto& entry : texts_)
+    if (entry.first == name) {
+      entry.second = std::move(text);
+      return;
+    }
+  texts_.emplace_back(std::move(name), std::move(text));
+}
+
+void SceneFile::addFolderFirst(std::string folder) {
+  folders_.insert(folders_.begin(), std::move(folder));
+}
+
+std::string SceneFile::findFile(std::string_view sub, std::string_view name) const {
+  if (!isPlainName(name)) return {};
+  for (const auto& folder : folders_) {
+    std::string path = folder + "/" + std::string(sub) + std::string(name) + ".json";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
+}
+
+std::string SceneFile::sceneFile(std::string_view name) const {
+  return name == "project" ? std::string() : findFile("", name);
+}
+std::string SceneFile::templateFile(std::string_view name) const {
+  return findFile("templates/", name);
+}
+std::string SceneFile::animatorFile(std::string_view name) const {
+  return findFile("animators/", name);
+}
+
+std::vector<std::string> SceneFile::listNames(std::string_view sub) const {
+  std::vector<std::string> names;
+  for (const auto& folder : folders_) {
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder + "/" + std::string(sub), ec)) {
+      const auto& p = entry.path();
+      if (p.extension() != ".json" || !entry.is_regular_file(ec)) continue;
+      std::string stem = p.stem().string();
+      if (isPlainName(stem)) names.push_back(stem);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::vector<std::string> SceneFile::sceneNames() const {
+  auto names = listNames("");
+  std::erase(names, "project");
+  return names;
+}
+std::vector<std::string> SceneFile::templateNames() const {
+  return listNames("templates");
+}
+std::vector<std::string> SceneFile::animatorNames() const {
+  return listNames("animators");
+}
+
+bool SceneFile::buildScene(std::string_view name, Scene& scene, std::string& error) {
+  if (!isPlainName(name)) {
+    error = "scene name \"" + std::string(name) +
+            "\" is not a plain name (letters, digits, '_' or '-')";
+    return false;
+  }
+  for (const auto& [textName, text] : texts_)
+    if (textName == name) return buildSceneText(text, textName + ".json", scene, error);
+  std::string file = sceneFile(name);
+  if (file.empty()) {
+    error = "no scene \"" + std::string(name) + "\": no file " + std::string(name) + ".json in " +
+            folderList(folders_);
+    return false;
+  }
+  Json doc;
+  if (!loadJsonFile(file, doc, error)) return false;
+  return buildSceneJson(doc, file, scene, error);
+}
+
+bool SceneFile::buildSceneText(std::string_view text, const std::string& file, Scene& scene,
+                               std::string& error) {
+  Json doc;
+  if (!parseJsonText(text, file, doc, error)) return false;
+  return buildSceneJson(doc, file, scene, error);
+}
+
+bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& scene,
+                               std::string& error) {
+  try {
+    Expander expander(*this, scene.settings());
+    auto roots = expander.scene(doc, file);
+    Builder builder(*this, scene);
+    for (auto& root : roots) builder.object(*root, nullptr);
+    builder.resolveReferences();
+    return true;
+  } catch (const SceneError& e) {
+    error = e.what();
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+  }
+  return false;
+}
+
+SceneObject* SceneFile::buildTemplate(std::string_view name, Scene& scene, std::string& error) {
+  std::string n(name);
+  if (!isPlainName(name)) {
+    error = "template name \"" + n + "\" is not a plain name (letters, digits, '_' or '-')";
+    return nullptr;
+  }
+  if (templateFile(name).empty()) {
+    error =
+        "no template \"" + n + "\": no file templates/" + n + ".json in " + folderList(folders_);
+    return nullptr;
+  }
+  try {
+    Expander expander(*this, scene.settings());
+    auto root = expander.templateRoot(name);
+    Builder builder(*this, scene);
+    SceneObject& object = builder.object(*root, nullptr);
+    builder.resolveReferences();
+    return &object;
+  } catch (const SceneError& e) {
+    error = e.what();
+  } catch (const std::exception& e) {
+    error = "template \"" + n + "\": " + e.what();
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,298 @@
+#include "platform/data/SceneSpec.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/SceneFile.h"
+
+namespace engine::scenefile {
+
+ComponentSpec* ObjectSpec::component(std::string_view key) {
+  for (auto& c : components)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
+namespace {
+
+const char* kObjectProperties =
+    "id, name, tag, layer, active, transform, components, children, template, overrides";
+
+std::string fieldList(const TypeInfo& type) {
+  std::string names;
+  for (const auto& f : type.fields) names += (names.empty() ? "" : ", ") + f.name;
+  return names.empty() ? std::string("none") : names;
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+ObjectSpec* findChild(ObjectSpec& root, std::string_view namePath) {
+  ObjectSpec* at = &root;
+  for (std::string_view part : splitPath(namePath)) {
+    auto it = std::find_if(at->children.begin(), at->children.end(),
+                           [&](const auto& c) { return c->name == part; });
+    if (it == at->children.end()) return nullptr;
+    at = it->get();
+  }
+  return at;
+}
+
+std::string templateChain(const std::vector<std::string>& stack, const std::string& again) {
+  std::string chain;
+  auto from = std::find(stack.begin(), stack.end(), again);
+  for (auto it = from; it != stack.end(); ++it) chain += *it + " -> ";
+  return chain + again;
+}
+
+}  // namespace
+
+Expander::Expander(const SceneFile& files, const ProjectSettings& settings)
+    : files_(files), settings_(settings) {}
+
+void Expander::fail(const std::string& file, const std::string& path,
+                    const std::string& message) const {
+  throw SceneError(dataErrorText(file, path, message));
+}
+
+const std::string& Expander::keepFileName(const std::string& file) {
+  for (const auto& f : fileNames_)
+    if (f == file) return f;
+  return fileNames_.emplace_back(file);
+}
+
+Scope& Expander::newScope() {
+  return *scopes_.emplace_back(std::make_unique<Scope>());
+}
+
+std::vector<std::unique_ptr<ObjectSpec>> Expander::scene(const Json& doc, const std::string& f) {
+  const std::string& file = keepFileName(f);
+  if (!doc.is_object())
+    fail(file, "", "expected an object with \"objects\", found " + describeJson(doc));
+  for (const auto& [key, v] : doc.items()) {
+    if (key != "objects")
+      fail(file, jsonPath("", key), "unknown key (a scene file holds \"objects\")");
+  }
+  auto it = doc.find("objects");
+  if (it == doc.end()) fail(file, "", "expected \"objects\", an array of objects");
+  if (!it->is_array())
+    fail(file, "/objects", "expected an array of objects, found " + describeJson(*it));
+  Scope& scope = newScope();
+  std::vector<std::unique_ptr<ObjectSpec>> roots;
+  for (std::size_t i = 0; i < it->size(); ++i)
+    roots.push_back(object((*it)[i], file, jsonPath("/objects", i), scope, 1));
+  return roots;
+}
+
+std::unique_ptr<ObjectSpec> Expander::templateRoot(std::string_view name) {
+  const std::string* file = nullptr;
+  std::string n(name);
+  const Json& doc = templateDoc(n, "template \"" + n + "\"", "", file);
+  templateStack_.push_back(n);
+  auto root = object(doc, *file, "", newScope(), 1);
+  templateStack_.pop_back();
+  return root;
+}
+
+const Json& Expander::templateDoc(const std::string& name, const std::string& file,
+                                  const std::string& path, const std::string*& templateFile) {
+  auto it = templates_.find(name);
+  if (it == templates_.end()) {
+    std::string found = files_.templateFile(name);
+    if (found.empty()) fail(file, path, "no template named \"" + name + "\"");
+    auto doc = std::make_unique<Json>();
+    std::string error;
+    if (!loadJsonFile(found, *doc, error)) throw SceneError(error);
+    keepFileName(found);
+    it = templates_.emplace(name, std::move(doc)).first;
+  }
+  templateFile = &keepFileName(files_.templateFile(name));
+  return *it->second;
+}
+
+std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& file,
+                                             const std::string& path, Scope& scope, int depth) {
+  if (depth > kMaxObjectDepth)
+    fail(file, path,
+         "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+             " levels (children and template instances)");
+  if (!j.is_object()) fail(file, path, "expected an object, found " + describeJson(j));
+  if (j.contains("template")) return instance(j, file, path, scope, depth);
+  if (++objectCount_ > kMaxObjects)
+    fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
+  auto desc = std::make_unique<ObjectSpec>();
+  patch(*desc, j, file, path, scope, PatchKind::Object, depth);
+  return desc;
+}
+
+std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string& file,
+                                               const std::string& path, Scope& scope, int depth) {
+  const Json& t = j["template"];
+  std::string tpath = jsonPath(path, "template");
+  if (!t.is_string() || !isPlainName(t.get_ref<const std::string&>()))
+    fail(file, tpath,
+         "expected a template name (letters, digits, '_' or '-'), found " + describeJson(t));
+  const std::string& name = t.get_ref<const std::string&>();
+  if (std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end())
+    fail(file, tpath, "template cycle: " + templateChain(templateStack_, name));
+
+  const std::string* templateFile = nullptr;
+  const Json& doc = templateDoc(name, file, tpath, templateFile);
+  Scope& local = newScope();
+  templateStack_.push_back(name);
+  auto root = object(doc, *templateFile, "", local, depth + 1);
+  templateStack_.pop_back();
+
+  patch(*root, j, file, path, scope, PatchKind::Instance, depth);
+  if (path.empty()) {
+    // The root of a template file is a variant of another template: it sees the base's ids as
+    // its own.
+    for (const auto& [localId, desc] : local.ids) addId(scope, localId, *desc, file, "");
+  }
+  if (auto id = j.find("id"); id != j.end()) {
+    // The template's own ids become "<instance id>.<id>" for the file that instances it.
+    const std::string& prefix = id->get_ref<const std::string&>();
+    for (const auto& [localId, desc] : local.ids)
+      addId(scope, prefix + "." + localId, *desc, file, jsonPath(path, "id"));
+  }
+  return root;
+}
+
+void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& desc, const std::string& file,
+                     const std::string& path) {
+  if (!scope.ids.emplace(id, &desc).second) fail(file, path, "duplicate id \"" + id + "\"");
+}
+
+void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
+                     const std::string& path, Scope& scope, PatchKind kind, int depth) {
+  if (!j.is_object()) fail(file, path, "expected an object, found " + describeJson(j));
+  try {
+    for (const auto& [key, v] : j.items()) {
+      std::string p = jsonPath(path, key);
+      if (key == "id") {
+        if (!v.is_string() || !isPlainName(v.get_ref<const std::string&>()))
+          fail(file, p, "expected an id (letters, digits, '_' or '-'), found " + describeJson(v));
+        addId(scope, v.get<std::string>(), desc, file, p);
+      } else if (key == "template") {
+        if (kind == PatchKind::Override)
+          fail(file, p, "an override cannot change an object's template");
+      } else if (key == "name") {
+        desc.name = readString(v, p);
+      } else if (key == "tag") {
+        desc.tag = readString(v, p);
+      } else if (key == "layer") {
+        desc.layer = readLayer(v, p, settings_);
+      } else if (key == "active") {
+        desc.active = readBool(v, p);
+      } else if (key == "transform") {
+        patchTransform(desc, v, p);
+      } else if (key == "components") {
+        patchComponents(desc, v, file, p, scope);
+      } else if (key == "children") {
+        if (!v.is_array()) fail(file, p, "expected an array of objects, found " + describeJson(v));
+        for (std::size_t i = 0; i < v.size(); ++i)
+          desc.children.push_back(object(v[i], file, jsonPath(p, i), scope, depth + 1));
+      } else if (key == "overrides") {
+        if (kind != PatchKind::Instance)
+          fail(file, p, "overrides apply to template instances only (objects with \"template\")");
+        applyOverrides(desc, v, file, p, scope, depth);
+      } else {
+        fail(file, p, std::string("unknown property (expected ") + kObjectProperties + ")");
+      }
+    }
+  } catch (const DataError& e) {
+    fail(file, e.path(), e.message());
+  }
+}
+
+void Expander::patchTransform(ObjectSpec& desc, const Json& j, const std::string& path) {
+  if (!j.is_object()) throw DataError(path, "expected an object, found " + describeJson(j));
+  for (const auto& [key, v] : j.items()) {
+    std::string p = jsonPath(path, key);
+    if (key == "position")
+      desc.position = readVec3(v, p);
+    else if (key == "rotation")
+      desc.rotation = readFloat(v, p);
+    else if (key == "scale")
+      desc.scale = readVec3(v, p);
+    else
+      throw DataError(p, "unknown property (expected position, rotation, scale)");
+  }
+}
+
+void Expander::patchComponents(ObjectSpec& desc, const Json& j, const std::string& file,
+                               const std::string& path, Scope& scope) {
+  if (!j.is_object())
+    throw DataError(path, "expected an object of components by type, found " + describeJson(j));
+  for (const auto& [key, v] : j.items())
+    patchComponent(desc, key, v, file, jsonPath(path, key), scope);
+}
+
+void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
+                              const std::string& file, const std::string& path, Scope& scope) {
+  std::size_t hash = key.find('#');
+  std::string typeName = key.substr(0, hash);
+  if (hash != std::string::npos && !isPlainName(std::string_view(key).substr(hash + 1)))
+    throw DataError(path, "expected a label after '#' (letters, digits, '_' or '-')");
+  const TypeInfo* type = TypeRegistry::instance().find(typeName);
+  if (!type) throw DataError(path, "unknown component type \"" + typeName + "\"");
+  if (!type->create) throw DataError(path, "component type " + typeName + " cannot be added");
+
+  if (j.is_null()) {
+    auto it = std::find_if(desc.components.begin(), desc.components.end(),
+                           [&](const ComponentSpec& c) { return c.key == key; });
+    if (it == desc.components.end()) throw DataError(path, "no component " + key + " to remove");
+    desc.components.erase(it);
+    return;
+  }
+  if (!j.is_object())
+    throw DataError(path,
+                    "expected an object of field values (or null to remove the component), found " +
+                        describeJson(j));
+  ComponentSpec* c = desc.component(key);
+  if (!c) {
+    desc.components.push_back({key, type, true, {}, nullptr});
+    c = &desc.components.back();
+  }
+  for (const auto& [name, v] : j.items()) {
+    std::string p = jsonPath(path, name);
+    if (name == "enabled") {
+      c->enabled = readBool(v, p);
+      continue;
+    }
+    if (!type->field(name))
+      throw DataError(p,
+                      "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
+    FieldSpec f{name, &v, &keepFileName(file), p, &scope};
+    auto it = std::find_if(c->fields.begin(), c->fields.end(),
+                           [&f](const FieldSpec& g) { return g.name == f.name; });
+    if (it != c->fields.end())
+      *it = std::move(f);
+    else
+      c->fields.push_back(std::move(f));
+  }
+}
+
+void Expander::applyOverrides(ObjectSpec& root, const Json& j, const std::string& file,
+                              const std::string& path, Scope& scope, int depth) {
+  if (!j.is_object())
+    throw DataError(path, "expected an object of child name paths, found " + describeJson(j));
+  for (const auto& [namePath, v] : j.items()) {
+    std::string p = jsonPath(path, namePath);
+    ObjectSpec* target = namePath.empty() ? nullptr : findChild(root, namePath);
+    if (!target) throw DataError(p, "no child \"" + namePath + "\" in the template");
+    patch(*target, v, file, p, scope, PatchKind::Override, depth);
+  }
+}
+
+}  // namespace engine::scenefile

@@ -1,0 +1,124 @@
+#pragma once
+
+// Private to the scene loader. A scene document is first expanded into a tree of object
+// descriptions: templates instanced, overrides applied, ids collected per scope; field values stay
+// JSON, tagged with the file and path they came from. SceneFile then builds the objects from it.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/data/Reflect.h"
+#include "platform/data/ValueJson.h"
+
+namespace engine {
+
+class SceneFile;
+class SceneObject;
+struct ProjectSettings;
+
+namespace scenefile {
+
+/// Objects in a scene may nest this deep (children and template instances together).
+inline constexpr int kMaxObjectDepth = 64;
+/// A scene or template expands to at most this many objects.
+inline constexpr std::size_t kMaxObjects = 20000;
+
+struct ObjectSpec;
+
+/// The ids visible to the references written in one file: the scene's, or one template
+/// instance's own.
+struct Scope {
+  std::unordered_map<std::string, ObjectSpec*> ids;
+};
+
+/// One field value as written, with where it was written (for messages and reference scope).
+struct FieldSpec {
+  std::string name;
+  const Json* value = nullptr;
+  const std::string* file = nullptr;
+  std::string path;
+  Scope* scope = nullptr;
+};
+
+struct ComponentSpec {
+  std::string key;  // "Type" or "Type#label"
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldSpec> fields;
+  Component* built = nullptr;
+};
+
+struct ObjectSpec {
+  std::string name = "Object";
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position;
+  float rotation = 0.0f;
+  Vec3 scale{1.0f, 1.0f, 1.0f};
+  std::vector<ComponentSpec> components;
+  std::vector<std::unique_ptr<ObjectSpec>> children;
+  SceneObject* built = nullptr;
+
+  ComponentSpec* component(std::string_view key);
+};
+
+/// A load failure, already in its final "file: path: message" form.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Expands scene and template documents into object descriptions. One expander serves one load.
+class Expander {
+ public:
+  Expander(const SceneFile& files, const ProjectSettings& settings);
+
+  /// The root objects of a scene document.
+  std::vector<std::unique_ptr<ObjectSpec>> scene(const Json& doc, const std::string& file);
+  /// The root of template `name`, expanded on its own.
+  std::unique_ptr<ObjectSpec> templateRoot(std::string_view name);
+
+ private:
+  enum class PatchKind { Object, Instance, Override };
+
+  std::unique_ptr<ObjectSpec> object(const Json& j, const std::string& file,
+                                     const std::string& path, Scope& scope, int depth);
+  std::unique_ptr<ObjectSpec> instance(const Json& j, const std::string& file,
+                                       const std::string& path, Scope& scope, int depth);
+  void patch(ObjectSpec& desc, const Json& j, const std::string& file, const std::string& path,
+             Scope& scope, PatchKind kind, int depth);
+  void patchTransform(ObjectSpec& desc, const Json& j, const std::string& path);
+  void patchComponents(ObjectSpec& desc, const Json& j, const std::string& file,
+                       const std::string& path, Scope& scope);
+  void patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
+                      const std::string& file, const std::string& path, Scope& scope);
+  void applyOverrides(ObjectSpec& root, const Json& j, const std::string& file,
+                      const std::string& path, Scope& scope, int depth);
+  void addId(Scope& scope, const std::string& id, ObjectSpec& desc, const std::string& file,
+             const std::string& path);
+  const Json& templateDoc(const std::string& name, const std::string& file, const std::string& path,
+                          const std::string*& templateFile);
+  Scope& newScope();
+  const std::string& keepFileName(const std::string& file);
+  [[noreturn]] void fail(const std::string& file, const std::string& path,
+                         const std::string& message) const;
+
+  const SceneFile& files_;
+  const ProjectSettings& settings_;
+  std::map<std::string, std::unique_ptr<Json>> templates_;
+  std::deque<std::string> fileNames_;
+  std::vector<std::unique_ptr<Scope>> scopes_;
+  std::vector<std::string> templateStack_;
+  std::size_t objectCount_ = 0;
+};
+
+}  // namespace scenefile
+}  // namespace engine

@@ -1,0 +1,356 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsInternals.h"
+#include "platform/physics/RigidBody.h"
+
+namespace engine {
+
+namespace {
+
+/// The body a collider belongs to: the RigidBody on its object or on the nearest ancestor,
+/// passing over `excluded` (a body on its way out).
+RigidBody* resolveBody(const Collider& c, const RigidBody* excluded) {
+  for (const SceneObject* o = &c.object(); o != nullptr; o = o->parent()) {
+    for (const auto& comp : o->components()) {
+      auto* rb = dynamic_cast<RigidBody*>(comp.get());
+      if (rb != nullptr && rb != excluded && rb->isAlive() && !rb->isDestroyed()) return rb;
+    }
+  }
+  return nullptr;
+}
+
+/// Where the collider's object sits in its body's frame, from the local transforms between the
+/// two objects and the body object's own scale (a body's frame has its pose, not its scale).
+/// `levels` receives the number of objects between them.
+detail::Placement placementOf(const Collider& c, const RigidBody* rb, int& levels) {
+  const SceneObject* bodyObject = rb != nullptr ? &rb->object() : &c.object();
+  detail::Placement p;
+  levels = 0;
+  for (const SceneObject* o = &c.object(); o != bodyObject && o != nullptr; o = o->parent()) {
+    const Vec3 pos = o->localPosition();
+    const Vec3 scale = o->localScale();
+    p = detail::Placement{{pos.x, pos.y}, o->localRotation(), {scale.x, scale.y}}.then(p);
+    ++levels;
+  }
+  const Vec3 s = bodyObject->lossyScale();
+  return detail::Placement{{}, 0.0f, {s.x, s.y}}.then(p);
+}
+
+constexpr float kTouching = 1e-5f;
+
+}  // namespace
+
+LIANA_COMPONENT(Collider)
+
+// ---- Collision ----
+
+SceneObject& Collision::otherObject() const {
+  return otherCollider->object();
+}
+
+RigidBody* Collision::otherRigidBody() const {
+  return otherCollider->attachedRigidBody();
+}
+
+// ---- Collider ----
+
+Collider::Collider() = default;
+
+void Collider::markForSync() const {
+  object().markForSync();
+}
+
+Collider::~Collider() {
+  if (Physics::Impl* p = world_.get()) {
+    if (state_) p->removeCollider(*this);
+    p->forget(*this);
+  }
+}
+
+void Collider::onEnable() {
+  if (state_) return;
+  Physics::Impl& p = scene().physics().impl();
+  world_.set(p);
+  p.addCollider(*this);
+}
+
+void Collider::onDisable() {
+  if (Physics::Impl* p = world_.get(); p != nullptr && state_) p->removeCollider(*this);
+}
+
+void Collider::onDestroy() {
+  Physics::Impl* p = world_.get();
+  if (p == nullptr) return;
+  if (state_) p->removeCollider(*this);
+  // The memory goes at the end of the frame: its end events are handed out now, while the other
+  // side can still look at it.
+  p->flushEventsOf(*this);
+}
+
+bool Collider::overlapPoint(Vec2 worldPoint) const {
+  if (!state_ || state_->body == nullptr || !state_->body->IsEnabled()) return false;
+  const b2Vec2 local = b2MulT(state_->body->GetTransform(), toB2(worldPoint));
+  return std::any_of(state_->parts.begin(), state_->parts.end(),
+                     [&](const detail::ExactPart& part) {
+                       return detail::distanceToPart(part, local) <= kTouching;
+                     });
+}
+
+Rect Collider::bounds() const {
+  if (!state_ || state_->body == nullptr || state_->parts.empty()) {
+    const Vec2 p = object().position().xy();
+    return {p, p};
+  }
+  const b2Transform& xf = state_->body->GetTransform();
+  Rect r{{b2_maxFloat, b2_maxFloat}, {-b2_maxFloat, -b2_maxFloat}};
+  for (const detail::ExactPart& part : state_->parts) {
+    for (int i = 0; i < part.count; ++i) {
+      const b2Vec2 w = b2Mul(xf, part.v[static_cast<std::size_t>(i)]);
+      r.min = {std::min(r.min.x, w.x - part.radius), std::min(r.min.y, w.y - part.radius)};
+      r.max = {std::max(r.max.x, w.x + part.radius), std::max(r.max.y, w.y + part.radius)};
+    }
+  }
+  return r;
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+  return state_ ? state_->rigid : resolveBody(*this, nullptr);
+}
+
+bool Collider::isTouching(const Collider& other) const {
+  Physics::Impl* p = world_.get();
+  return p != nullptr && p->touching.contains(detail::PairKey::of(this, &other));
+}
+
+// ---- Impl: colliders ----
+
+void Physics::Impl::addCollider(Collider& c) {
+  c.state_ = std::make_unique<detail::ColliderState>();
+  c.state_->index = static_cast<int>(colliders.size());
+  colliders.push_back(&c);
+  watchObject(c.object()).colliders.push_back(&c);
+  attach(c);
+}
+
+void Physics::Impl::removeCollider(Collider& c) {
+  detach(c);
+  const auto i = static_cast<std::size_t>(c.state_->index);
+  Collider* last = colliders.back();
+  colliders[i] = last;
+  last->state_->index = static_cast<int>(i);
+  colliders.pop_back();
+  unwatchCollider(c);
+  c.state_.reset();
+}
+
+void Physics::Impl::attach(Collider& c) {
+  attachExcluding(c, nullptr);
+}
+
+void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
+  detail::ColliderState& s = *c.state_;
+  SceneObject& o = c.object();
+  RigidBody* rb = resolveBody(c, excluded);
+  s.rigid = rb;
+  if (rb != nullptr) {
+    s.body = rb->ensureBody();
+    s.ownsBody = false;
+  } else {
+    const Vec3 p = o.position();
+    const float r = o.rotation();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = {p.x, p.y};
+    def.angle = r * kDegToRad;
+    s.body = world.CreateBody(&def);
+    s.ownsBody = true;
+    s.bodyPos = p.xy();
+    s.bodyRot = r;
+  }
+  s.placement = placementOf(c, rb, s.fullLevels);
+  s.layer = o.layer();
+  s.trigger = c.isTrigger_;
+  s.friction = c.friction_;
+  s.bounciness = c.bounciness_;
+  s.offset = c.offset_;
+  c.rememberShapeFields();
+
+  detail::ShapeBuild build;
+  c.buildShape(s.placement, build);
+  for (detail::ShapeBuild::Shape& shape : build.shapes) {
+    b2FixtureDef def;
+    switch (shape.type) {
+      case b2Shape::e_circle:
+        def.shape = &shape.circle;
+        break;
+      case b2Shape::e_edge:
+        def.shape = &shape.edge;
+        break;
+      default:
+        def.shape = &shape.polygon;
+        break;
+    }
+    def.density = 1.0f;
+    def.friction = c.friction_;
+    def.restitution = c.bounciness_;
+    def.isSensor = c.isTrigger_;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+    s.fixtures.push_back(s.body->CreateFixture(&def));
+  }
+  s.parts = std::move(build.parts);
+  s.watch.capture(o);
+  if (rb != nullptr) rb->applyMass();
+  // Whatever sleeps where the new shape is must notice it.
+  if (s.body->GetType() == b2_staticBody) {
+    wakeOverlapping(s.body);
+  } else {
+    s.body->SetAwake(true);
+  }
+}
+
+void Physics::Impl::detach(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  if (s.body == nullptr) return;
+  wakeTouching(s.body);  // what rests on the shape falls when it goes
+  if (s.ownsBody) {
+    world.DestroyBody(s.body);
+  } else {
+    for (b2Fixture* f : std::vector<b2Fixture*>(s.fixtures)) s.body->DestroyFixture(f);
+    if (s.rigid != nullptr && s.rigid->state_) s.rigid->applyMass();
+  }
+  s.fixtures.clear();
+  s.parts.clear();
+  s.body = nullptr;
+  s.rigid = nullptr;
+  s.ownsBody = false;
+  s.watch.forget();
+}
+
+void Physics::Impl::reshape(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  int levels = 0;
+  const detail::Placement placement = placementOf(c, s.rigid, levels);
+  detail::ShapeBuild build;
+  c.buildShape(placement, build);
+  bool sameLayout = build.shapes.size() == s.fixtures.size();
+  for (std::size_t i = 0; sameLayout && i < s.fixtures.size(); ++i) {
+    sameLayout = s.fixtures[i]->GetType() == build.shapes[i].type;
+  }
+  if (!sameLayout) {
+    detach(c);
+    attach(c);
+    return;
+  }
+  // Same fixtures, new geometry: the contacts live on, so a flip or a resize sends no events.
+  for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
+    b2Shape* shape = s.fixtures[i]->GetShape();
+    const detail::ShapeBuild::Shape& built = build.shapes[i];
+    switch (built.type) {
+      case b2Shape::e_circle:
+        *static_cast<b2CircleShape*>(shape) = built.circle;
+        break;
+      case b2Shape::e_edge:
+        *static_cast<b2EdgeShape*>(shape) = built.edge;
+        break;
+      default:
+        *static_cast<b2PolygonShape*>(shape) = built.polygon;
+        break;
+    }
+  }
+  s.parts = std::move(build.parts);
+  s.placement = placement;
+  s.fullLevels = levels;
+  s.offset = c.offset_;
+  c.rememberShapeFields();
+  if (s.rigid != nullptr) {
+    s.body->ResetMassData();
+    s.rigid->applyMass();
+  }
+  s.body->SetTransform(s.body->GetPosition(), s.body->GetAngle());  // new broad-phase bounds
+  if (s.body->GetType() == b2_staticBody) {
+    wakeOverlapping(s.body);
+  } else {
+    s.body->SetAwake(true);
+  }
+}
+
+void Physics::Impl::syncCollider(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  SceneObject& o = c.object();
+  if (c.isTrigger_ != s.trigger) {
+    // Solid and trigger contacts are different events: end the old ones, begin anew.
+    detach(c);
+    attach(c);
+    return;
+  }
+  if (c.friction_ != s.friction || c.bounciness_ != s.bounciness) updateMaterial(c);
+  bool reshapeNeeded = c.offset_ != s.offset || c.shapeFieldsChanged();
+  if (s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels)) {
+    if (resolveBody(c, nullptr) != s.rigid) {  // re-parented under another body (or none)
+      detach(c);
+      attach(c);
+      return;
+    }
+    if (s.ownsBody) moveOwnBody(c);
+    int levels = 0;
+    if (!(placementOf(c, s.rigid, levels) == s.placement)) reshapeNeeded = true;
+    s.watch.capture(o);
+  }
+  if (reshapeNeeded) reshape(c);
+  if (o.layer() != s.layer) {
+    s.layer = o.layer();
+    refilter(c);
+  }
+}
+
+void Physics::Impl::moveOwnBody(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  const SceneObject& o = c.object();
+  const Vec3 p = o.position();
+  const float r = o.rotation();
+  if (p.x == s.bodyPos.x && p.y == s.bodyPos.y && r == s.bodyRot) return;
+  // A static shape moved by code: what touched it and what it now overlaps must look again.
+  wakeTouching(s.body);
+  s.body->SetTransform({p.x, p.y}, r * kDegToRad);
+  wakeOverlapping(s.body);
+  s.bodyPos = p.xy();
+  s.bodyRot = r;
+}
+
+void Physics::Impl::updateMaterial(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  for (b2Fixture* f : s.fixtures) {
+    f->SetFriction(c.friction_);
+    f->SetRestitution(c.bounciness_);
+  }
+  for (b2ContactEdge* ce = s.body->GetContactList(); ce != nullptr; ce = ce->next) {
+    b2Contact* contact = ce->contact;
+    const auto* a =
+        reinterpret_cast<const Collider*>(contact->GetFixtureA()->GetUserData().pointer);
+    const auto* b =
+        reinterpret_cast<const Collider*>(contact->GetFixtureB()->GetUserData().pointer);
+    if (a != &c && b != &c) continue;
+    contact->ResetFriction();
+    contact->ResetRestitution();
+  }
+  s.friction = c.friction_;
+  s.bounciness = c.bounciness_;
+}
+
+void Physics::Impl::refilter(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  if (s.fixtures.empty()) return;
+  for (b2Fixture* f : s.fixtures) f->Refilter();
+  findNewContactsSoon(s.body);
+  if (s.body->GetType() == b2_staticBody) {
+    wakeOverlapping(s.body);
+  } else {
+    s.body->SetAwake(true);
+  }
+}
+
+}  // namespace engine

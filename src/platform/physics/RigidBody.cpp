@@ -1,0 +1,323 @@
+#include "platform/physics/RigidBody.h"
+
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternals.h"
+
+namespace engine {
+
+namespace {
+
+b2BodyType toB2(BodyType t) {
+  switch (t) {
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
+  }
+}
+
+detail::BodyFields fieldsOf(const RigidBody& rb) {
+  return {static_cast<int>(rb.bodyType()),
+          rb.mass(),
+          rb.gravityScale(),
+          rb.linearDamping(),
+          rb.angularDamping(),
+          rb.fixedRotation(),
+          rb.bullet()};
+}
+
+}  // namespace
+
+LIANA_COMPONENT(RigidBody)
+
+void RigidBody::describe(TypeBuilder<RigidBody>& t) {
+  t.field("bodyType", &RigidBody::bodyType_)
+      .field("mass", &RigidBody::mass_)
+      .field("gravityScale", &RigidBody::gravityScale_)
+      .field("linearDamping", &RigidBody::linearDamping_)
+      .field("angularDamping", &RigidBody::angularDamping_)
+      .field("fixedRotation", &RigidBody::fixedRotation_)
+      .field("bullet", &RigidBody::bullet_);
+}
+
+void RigidBody::markForSync() const {
+  object().markForSync();
+}
+
+RigidBody::RigidBody() = default;
+
+RigidBody::~RigidBody() {
+  destroyBody();
+}
+
+void RigidBody::onCreate() {
+  ensureBody();
+}
+
+void RigidBody::onEnable() {
+  b2Body* body = ensureBody();
+  detail::BodyState& s = *state_;
+  SceneObject& o = object();
+  const Vec3 p = o.position();
+  s.syncedPos = p.xy();
+  s.syncedRot = o.rotation();
+  body->SetTransform({p.x, p.y}, s.syncedRot * kDegToRad);
+  s.watch.capture(o);
+  applyFields();
+  body->SetEnabled(true);
+  body->SetAwake(true);
+  s.phys->adoptColliders(*this);
+}
+
+void RigidBody::onDisable() {
+  if (!state_) return;
+  // Out of the simulation: its contacts end, what rests on it falls.
+  Physics::Impl::wakeTouching(state_->body);
+  state_->body->SetEnabled(false);
+}
+
+void RigidBody::onDestroy() {
+  destroyBody();
+}
+
+b2Body* RigidBody::ensureBody() {
+  if (state_) return state_->body;
+  Physics::Impl& phys = scene().physics().impl();
+  state_ = std::make_unique<detail::BodyState>();
+  detail::BodyState& s = *state_;
+  s.phys = &phys;
+  SceneObject& o = object();
+  const Vec3 p = o.position();
+  b2BodyDef def;
+  def.type = toB2(bodyType_);
+  def.position = {p.x, p.y};
+  def.angle = o.rotation() * kDegToRad;
+  def.gravityScale = gravityScale_;
+  def.linearDamping = linearDamping_;
+  def.angularDamping = angularDamping_;
+  def.fixedRotation = fixedRotation_;
+  def.bullet = bullet_;
+  def.enabled = false;  // until onEnable
+  def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+  s.body = phys.world.CreateBody(&def);
+  s.syncedPos = p.xy();
+  s.syncedRot = o.rotation();
+  s.watch.capture(o);
+  s.applied = fieldsOf(*this);
+  s.index = static_cast<int>(phys.bodies.size());
+  phys.bodies.push_back({this, s.body, &o, &s});
+  phys.watchObject(object()).bodies.push_back(this);
+  applyMass();
+  return s.body;
+}
+
+void RigidBody::destroyBody() {
+  if (!state_) return;
+  Physics::Impl& phys = *state_->phys;
+  phys.releaseColliders(*this);
+}
+
+void RigidBody::applyFields() {
+  detail::BodyState& s = *state_;
+  const detail::BodyFields now = fieldsOf(*this);
+  if (now == s.applied) return;
+  b2Body* b = s.body;
+  const detail::BodyFields was = s.applied;
+  s.applied = now;
+  if (now.type != was.type) b->SetType(toB2(bodyType_));
+  if (now.gravityScale != was.gravityScale) b->SetGravityScale(gravityScale_);
+  if (now.linearDamping != was.linearDamping) b->SetLinearDamping(linearDamping_);
+  if (now.angularDamping != was.angularDamping) b->SetAngularDamping(angularDamping_);
+  if (now.fixedRotation != was.fixedRotation) b->SetFixedRotation(fixedRotation_);
+  if (now.bullet != was.bullet) b->SetBullet(bullet_);
+  if (now.type != was.type || now.mass != was.mass || now.fixedRotation != was.fixedRotation) {
+    applyMass();
+  }
+  if (b->GetType() != b2_staticBody) b->SetAwake(true);
+}
+
+void RigidBody::applyMass() {
+  b2Body* b = state_->body;
+  if (b->GetType() != b2_dynamicBody) return;
+  // Density 1 everywhere gives the shapes' proportions; then everything scales to `mass`.
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  const float target = mass_ > 0.0f ? mass_ : md.mass;
+  if (md.mass > 0.0f) md.I *= target / md.mass;
+  md.mass = target;
+  b->SetMassData(&md);
+}
+
+// ---- pose and motion ----
+
+Vec2 RigidBody::position() const {
+  return state_ ? fromB2(state_->body->GetPosition()) : object().position().xy();
+}
+
+void RigidBody::setPosition(Vec2 p) {
+  SceneObject& o = object();
+  o.setPosition({p.x, p.y, o.position().z});
+  b2Body* b = ensureBody();
+  detail::BodyState& s = *state_;
+  if (b->GetType() == b2_staticBody) Physics::Impl::wakeTouching(b);
+  b->SetTransform(toB2(p), b->GetAngle());
+  if (b->GetType() == b2_staticBody) {
+    s.phys->wakeOverlapping(b);
+  } else {
+    b->SetAwake(true);
+  }
+  s.syncedPos = p;
+  s.watch.capture(o);
+}
+
+float RigidBody::rotation() const {
+  return state_ ? state_->body->GetAngle() * kRadToDeg : object().rotation();
+}
+
+void RigidBody::setRotation(float degrees) {
+  SceneObject& o = object();
+  o.setRotation(degrees);
+  b2Body* b = ensureBody();
+  b->SetTransform(b->GetPosition(), degrees * kDegToRad);
+  if (b->GetType() != b2_staticBody) b->SetAwake(true);
+  state_->syncedRot = degrees;
+  state_->watch.capture(o);
+}
+
+Vec2 RigidBody::velocity() const {
+  return state_ ? fromB2(state_->body->GetLinearVelocity()) : Vec2{};
+}
+
+void RigidBody::setVelocity(Vec2 v) {
+  ensureBody()->SetLinearVelocity(toB2(v));
+}
+
+float RigidBody::angularVelocity() const {
+  return state_ ? state_->body->GetAngularVelocity() * kRadToDeg : 0.0f;
+}
+
+void RigidBody::setAngularVelocity(float degreesPerSecond) {
+  ensureBody()->SetAngularVelocity(degreesPerSecond * kDegToRad);
+}
+
+Vec2 RigidBody::worldCenterOfMass() const {
+  return state_ ? fromB2(state_->body->GetWorldCenter()) : position();
+}
+
+float RigidBody::currentMass() const {
+  return state_ ? state_->body->GetMass() : 0.0f;
+}
+
+void RigidBody::setKinematic(bool kinematic) {
+  bodyType_ = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
+  ensureBody();
+  applyFields();
+}
+
+void RigidBody::addForce(Vec2 force) {
+  ensureBody()->ApplyForceToCenter(toB2(force), true);
+}
+
+void RigidBody::addForceAtPosition(Vec2 force, Vec2 worldPoint) {
+  ensureBody()->ApplyForce(toB2(force), toB2(worldPoint), true);
+}
+
+void RigidBody::addTorque(float torque) {
+  ensureBody()->ApplyTorque(torque, true);
+}
+
+void RigidBody::addImpulse(Vec2 impulse) {
+  ensureBody()->ApplyLinearImpulseToCenter(toB2(impulse), true);
+}
+
+void RigidBody::addImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
+  ensureBody()->ApplyLinearImpulse(toB2(impulse), toB2(worldPoint), true);
+}
+
+void RigidBody::sleep() {
+  ensureBody()->SetAwake(false);
+}
+
+void RigidBody::wakeUp() {
+  ensureBody()->SetAwake(true);
+}
+
+bool RigidBody::isAwake() const {
+  return state_ && state_->body->IsAwake();
+}
+
+// ---- Impl: bodies ----
+
+void Physics::Impl::syncBody(RigidBody& rb) {
+  detail::BodyState& s = *rb.state_;
+  b2Body* b = s.body;
+  if (!b->IsEnabled()) return;
+  rb.applyFields();
+  SceneObject& o = rb.object();
+  if (s.watch.changed(o, detail::PoseWatch::kAll)) {
+    const Vec3 p = o.position();
+    const float r = o.rotation();
+    if (p.x != s.syncedPos.x || p.y != s.syncedPos.y || r != s.syncedRot) {
+      // Code moved the object (or an ancestor): the body follows. A child of a moving platform
+      // arrives here too, and so rides it.
+      const bool isStatic = b->GetType() == b2_staticBody;
+      if (isStatic) wakeTouching(b);
+      b->SetTransform({p.x, p.y}, r * kDegToRad);
+      if (isStatic) {
+        wakeOverlapping(b);
+      } else {
+        b->SetAwake(true);
+      }
+      s.syncedPos = p.xy();
+      s.syncedRot = r;
+    }
+    s.watch.capture(o);
+  }
+}
+
+void Physics::Impl::adoptColliders(RigidBody& rb) {
+  for (Collider* c : rb.object().getComponentsInChildren<Collider>(true)) {
+    if (!c->state_ || c->state_->rigid == &rb) continue;
+    // Which body is nearest above it now? Only this one can have changed.
+    const RigidBody* nearest = nullptr;
+    for (const SceneObject* o = &c->object(); o != nullptr && nearest == nullptr; o = o->parent()) {
+      for (const auto& comp : o->components()) {
+        auto* other = dynamic_cast<RigidBody*>(comp.get());
+        if (other != nullptr && other->isAlive() && !other->isDestroyed()) {
+          nearest = other;
+          break;
+        }
+      }
+    }
+    if (nearest != &rb) continue;
+    detach(*c);
+    attach(*c);
+  }
+}
+
+void Physics::Impl::releaseColliders(RigidBody& rb) {
+  std::vector<Collider*> moving;
+  for (Collider* c : colliders) {
+    if (c->state_->rigid == &rb) moving.push_back(c);
+  }
+  for (Collider* c : moving) detach(*c);
+  detail::BodyState& s = *rb.state_;
+  wakeTouching(s.body);
+  world.DestroyBody(s.body);  // its joints go with it (SayGoodbye)
+  const auto i = static_cast<std::size_t>(s.index);
+  bodies[i] = bodies.back();
+  bodies[i].state->index = static_cast<int>(i);
+  bodies.pop_back();
+  unwatchBody(rb);
+  rb.state_.reset();
+  // Colliders that stay find the next body up, or become static.
+  for (Collider* c : moving) attachExcluding(*c, &rb);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/data/Reflect.h"
+#include "platform/render/RenderState.h"
+
+namespace engine {
+
+/// A particle effect simulated in world space: while playing it emits `emissionRate` particles a
+/// second at its object's position, each moving off in a random direction at `startSpeed`
+/// (directions drawn from the scene's Random, so a seeded run repeats), pulled by gravity times
+/// `gravityModifier`, living `lifetime` seconds of scaled game time. A looping effect emits until
+/// stopped; a non-looping one emits for `duration` seconds and stops playing `lifetime` seconds
+/// later, when its last particle is gone. Stopping ends the emission at once; the particles
+/// already out live on (clear() removes them).
+class ParticleEffect : public Component {
+ public:
+  struct Particle {
+    Vec3 position;
+    Vec2 velocity;
+    float age = 0.0f;
+  };
+
+  bool playOnAwake = true;
+  bool loop = true;
+  float duration = 5.0f;
+  float emissionRate = 10.0f;
+  float lifetime = 5.0f;
+  float startSpeed = 5.0f;
+  float startSize = 1.0f;
+  Color startColor;
+  float gravityModifier = 0.0f;
+  int maxParticles = 1000;
+  /// When on, a particle's colour is startColor times colorOverLifetime at its age / lifetime.
+  bool colorOverLifetimeEnabled = false;
+  Gradient colorOverLifetime;
+  int sortingOrder = 0;
+
+  void play();
+  void stop();
+  /// Removes every particle (the effect keeps playing if it was).
+  void clear() { particles_.clear(); }
+  bool isPlaying() const { return playing_; }
+  /// Seconds since play().
+  double playbackTime() const { return time_; }
+
+  const std::vector<Particle>& particles() const { return particles_; }
+  /// The colour a particle is drawn with.
+  Color colorOf(const Particle& p) const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onFrame() override;
+
+  static void describe(TypeBuilder<ParticleEffect>& t);
+
+ private:
+  void emit();
+  bool playing_ = false;
+  double time_ = 0.0;
+  float emitDebt_ = 0.0f;  // fractional particles owed to the emission rate
+  std::vector<Particle> particles_;
+};
+
+}  // namespace engine
