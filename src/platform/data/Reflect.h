@@ -149,11 +149,72 @@ struct ValueType {
 template <class T>
 const ValueType& valueTypeOf();
 
+/// A bound on a number field (each element of an array of numbers, each coordinate of a vector).
+struct Limit {
+  enum Kind { AtLeast, Above, AtMost, Below } kind;
+  double value;
+};
+inline Limit atLeast(double v) {
+  return {Limit::AtLeast, v};
+}
+inline Limit above(double v) {
+  return {Limit::Above, v};
+}
+inline Limit atMost(double v) {
+  return {Limit::AtMost, v};
+}
+inline Limit below(double v) {
+  return {Limit::Below, v};
+}
+inline Limit positive() {
+  return above(0.0);
+}
+inline Limit nonNegative() {
+  return atLeast(0.0);
+}
+
+/// A reference the component cannot work without: left empty in scene data, it is a load error.
+struct Required {};
+inline Required required() {
+  return {};
+}
+
+/// The setter that code calls for this field; the loader, template copies and any inspector
+/// write the field through it too.
+template <class C, class A>
+struct SetterRule {
+  void (C::*fn)(A);
+};
+template <class C, class A>
+SetterRule<C, A> setter(void (C::*fn)(A)) {
+  return {fn};
+}
+
+/// A check of a whole value that limits cannot say (polygon points not on one line, lower <=
+/// upper): returns "" when the value is valid, else what was expected ("at least 3 points").
+template <class V>
+struct CheckRule {
+  std::function<std::string(const V&)> fn;
+};
+template <class V>
+CheckRule<V> check(std::function<std::string(const V&)> fn) {
+  return {std::move(fn)};
+}
+
 /// One public field of a component type.
 struct FieldInfo {
   std::string name;
   const ValueType* type;
   std::function<void*(Component&)> address;
+  /// Bounds of a number field; every float field is also required to be finite.
+  std::vector<Limit> limits;
+  /// For references: an empty value is a load error.
+  bool required = false;
+  /// Writes a value through the component's setter; null for a field written directly.
+  std::function<void(Component&, const void* value)> set;
+  /// A whole-value check beyond the limits; null when there is none.
+  std::function<std::string(const void* value)> check;
+
   void* ptr(Component& c) const { return address(c); }
   const void* ptr(const Component& c) const { return address(const_cast<Component&>(c)); }
 };
@@ -208,13 +269,18 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  /// A field declared on T or on one of its base classes.
-  template <class V, class B>
-  requires std::is_base_of_v<B, T> TypeBuilder& field(std::string_view name, V B::*member) {
+  /// A field declared on T or on one of its base classes, with its rules: limits (atLeast,
+  /// above, atMost, below, positive, nonNegative), required(), setter(&T::setX), check<V>(fn).
+  ///
+  ///   t.field("radius", &CircleCollider::radius_, positive(), setter(&CircleCollider::setRadius))
+  template <class V, class B, class... Rules>
+  requires std::is_base_of_v<B, T> TypeBuilder& field(std::string_view name, V B::*member,
+                                                      Rules&&... rules) {
     FieldInfo f;
     f.name = std::string(name);
     f.type = &valueTypeOf<V>();
     f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    (apply<V>(f, std::forward<Rules>(rules)), ...);
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -243,6 +309,27 @@ class TypeBuilder {
   TypeInfo& info() { return info_; }
 
  private:
+  template <class V>
+  static void apply(FieldInfo& f, Limit l) {
+    f.limits.push_back(l);
+  }
+  template <class V>
+  static void apply(FieldInfo& f, Required) {
+    f.required = true;
+  }
+  template <class V, class C, class A>
+  static void apply(FieldInfo& f, SetterRule<C, A> s) {
+    static_assert(std::is_same_v<std::remove_cvref_t<A>, V>, "a setter takes the field's type");
+    f.set = [fn = s.fn](Component& c, const void* v) {
+      (static_cast<C&>(static_cast<T&>(c)).*fn)(*static_cast<const V*>(v));
+    };
+  }
+  template <class V, class W>
+  static void apply(FieldInfo& f, CheckRule<W> r) {
+    static_assert(std::is_same_v<W, V>, "a check takes the field's type");
+    f.check = [fn = std::move(r.fn)](const void* v) { return fn(*static_cast<const V*>(v)); };
+  }
+
   TypeInfo& info_;
 };
 

@@ -11,7 +11,7 @@ LIANA_COMPONENT(CircleCollider)
 
 void CircleCollider::describe(TypeBuilder<CircleCollider>& t) {
   describeCommon(t);
-  t.field("radius", &CircleCollider::radius_);
+  t.field("radius", &CircleCollider::radius_, positive(), setter(&CircleCollider::setRadius));
 }
 
 void CircleCollider::buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const {
