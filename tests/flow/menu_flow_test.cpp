@@ -14,6 +14,7 @@
 #include "platform/data/SceneFile.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 using test::MenuRun;
@@ -184,6 +185,9 @@ TEST(SceneSelection, TheBonusButtonIsShownOnAnEmptyStoreAndLoadsTheBonusScene) {
 }
 
 TEST(SceneSelection, AMissingButtonEntryIsReportedAndTheRestStillUnlock) {
+  test::expectError(R"(MenuController on "Menu": buttons[8] is missing)");
+  test::expectError(R"(MenuController on "Menu": bonusSceneButton is missing)");
+
   MenuRun run;
   run.store().setInt(completedKey(4), 1);
   run.store().setInt(completedKey(8), 1);

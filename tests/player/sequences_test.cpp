@@ -233,6 +233,8 @@ TEST(Sequences, AFinishZoneWithoutAGoalStillCompletesTheSceneAndSaysWhatIsMissin
 }
 
 TEST(Sequences, WithoutASceneHandlerTheEndingIsReportedInsteadOfCalled) {
+  test::expectError("PlayerState on 'Player': no sceneHandler to tell that the scene failed");
+
   World w;
   w.state().sceneHandler = nullptr;
   w.step(3);

@@ -36,6 +36,7 @@
 #include "player/PlayerState.h"
 #include "presentation/Camera2DFollow.h"
 #include "ropes/PlayerRope.h"
+#include "support/ErrorCheck.h"
 #include "world/PlayerDrag.h"
 
 namespace character_test {
