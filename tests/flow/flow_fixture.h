@@ -27,8 +27,6 @@ using test::kFrame;
 /// Height of the character's centre above the ground it stands on.
 inline constexpr float kStandHeight = 0.91f;
 inline constexpr float kPlayerDepth = -1.3f;
-/// Where the character of the road scenes starts, and a spot on the ground away from every zone.
-inline constexpr float kStartX = -4.0f;
 
 /// A game on the harness over the game-flow test scenes, with the road scene's own helpers.
 class Game : public test::Harness {
@@ -52,12 +50,15 @@ class Game : public test::Harness {
     return *gm;
   }
 
-  /// Puts the character on the ground at `x` (between frames); contacts follow at the next step.
-  void placePlayer(float x) { player().setPosition(engine::Vec3(x, kStandHeight, kPlayerDepth)); }
+  /// Puts the character on the ground at the marker `name` (between frames); contacts follow at
+  /// the next step.
+  void placePlayer(const std::string& name) {
+    player().setPosition(engine::Vec3(marker(name).x, kStandHeight, kPlayerDepth));
+  }
   /// Walks the character into goal trigger `n` of the road scene and waits until it is lit.
   void lightTrigger(int n) {
     const std::size_t before = gm().cpReached.size();
-    placePlayer(4.0f * static_cast<float>(n));
+    placePlayer("AtTrigger" + std::to_string(n));
     ASSERT_GT(stepUntil([&] { return gm().cpReached.size() > before; }, 60), 0)
         << "trigger " << n << " was not lit";
   }

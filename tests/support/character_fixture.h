@@ -1,13 +1,13 @@
 #pragma once
 
-// The character's test world on the test harness: tests/scenes/character_world.json. Along x it
-// holds: a wall and the tutorial triggers (x < -8), the start (x = -2) and a puddle tagged "Water"
-// on dry ground, a gap over a "Cliff" zone (12..16), a high ledge (top 6) under a "CliffHigh" zone
-// and a low ledge (top 2), a pool with "Water" and "WaterDrown" zones (40..46), a pit named "Lava"
-// (60..63), a "LimitCamera" zone, a creature tagged "Enemie", an elevator whose underside is
-// "Elevator_Bottom", a carrier and the "MasterTurtle" (both "ObjectMovil"), the "Finish" zone at
-// 110, and the open end of the ground at x = 120. A "Catcher" slab, parked far away, lets a test
-// put ground under the falling character on the frame it chooses.
+// The character's test world on the test harness: tests/scenes/character/character_world.json.
+// Along x it holds: a wall and the tutorial triggers (x < -8), the start (x = -2) and a puddle
+// tagged "Water" on dry ground, a gap over a "Cliff" zone (12..16), a high ledge (top 6) under a
+// "CliffHigh" zone and a low ledge (top 2), a pool with "Water" and "WaterDrown" zones (40..46), a
+// pit named "Lava" (60..63), a "LimitCamera" zone, a creature tagged "Enemie", an elevator whose
+// underside is "Elevator_Bottom", a carrier and the "MasterTurtle" (both "ObjectMovil"), the
+// "Finish" zone at 110, and the open end of the ground at x = 120. A "Catcher" slab, parked far
+// away, lets a test put ground under the falling character on the frame it chooses.
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,13 @@ class World : public test::Harness {
   engine::SceneObject& camera() { return object("Main Camera"); }
   game::SceneHandler& handler() { return component<game::SceneHandler>("SceneHandler"); }
 
-  /// Puts the character with its feet at `feet` (before the first frame or between frames).
+  /// Puts the character with its feet at the marker `name` (before the first frame or between
+  /// frames).
+  void placePlayer(const std::string& name) {
+    const Vec3 at = marker(name);
+    placePlayer(Vec2(at.x, at.y));
+  }
+  /// Puts the character with its feet at `feet`.
   void placePlayer(Vec2 feet) {
     const Vec3 p = player().position();
     player().setPosition(Vec3(feet.x, feet.y + kStandHeight, p.z));
@@ -114,7 +120,7 @@ class World : public test::Harness {
  private:
   static test::Setup setup(const WorldOptions& options) {
     test::Setup s;
-    s.folders = {"tests/scenes", "scenes"};
+    s.folders = {"tests/scenes/character", "scenes"};
     s.screenWidth = options.screenWidth;
     s.beforeLoad = options.beforeLoad;
     return s;
