@@ -105,8 +105,9 @@ std::string plural(int n, const char* one, const char* many) {
 }  // namespace
 
 std::string defaultScenesFolder() {
+  // The game's own scenes beside the program come first, so that the game can be started from
+  // any folder; ./scenes is the fallback for a program copied away from its checkout.
   std::error_code ec;
-  if (fs::is_directory("scenes", ec)) return "scenes";
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
