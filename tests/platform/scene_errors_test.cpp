@@ -12,6 +12,7 @@
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data_probes.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 
@@ -229,12 +230,17 @@ TEST(SceneErrors, EachErrorNamesFilePathAndExpectation) {
        "Inline.json: /objects/20000: more than 20000 objects"},
   };
   for (const Case& c : cases) {
+    test::expectError(c.error);
     Runtime rt;
     EXPECT_EQ(rt.errorOf(c.text), c.error) << c.what;
   }
 }
 
 TEST(SceneErrors, SceneNamesMustBePlainAndExist) {
+  test::expectError("is not a plain name (letters, digits");
+  test::expectError(R"(no scene "Scene_Missing")");
+  test::expectError(R"(no scene "project")");
+
   Runtime rt;
   const char* unsafe[] = {"../data_scenes/data_Kinds",
                           "data_scenes/data_Kinds",
@@ -256,6 +262,9 @@ TEST(SceneErrors, SceneNamesMustBePlainAndExist) {
 }
 
 TEST(SceneErrors, TemplatesFailTheSameWayAtRunTime) {
+  test::expectError("Cannot instantiate template 'data_BadField'");
+  test::expectError("Cannot instantiate template '../data_scenes/templates/data_Lever'");
+
   Runtime rt;
   ASSERT_EQ(rt.errorOf(R"({"objects": [{"name": "Spawner"}]})"), "");
   EXPECT_EQ(rt.scene->instantiate(TemplateRef{"data_BadField"}, {}, 0.0f), nullptr);
@@ -265,6 +274,8 @@ TEST(SceneErrors, TemplatesFailTheSameWayAtRunTime) {
 }
 
 TEST(SceneErrors, AFailedLoadLeavesTheRunningSceneUntouched) {
+  test::expectError(R"(Broken.json: /objects/1/components/DataProbe/target: no object with id "nobody")");
+
   Runtime rt;
   rt.files->setSceneText("Good", R"({"objects": [
       {"id": "p", "name": "Player", "tag": "Player", "components": {"DataProbe": {"target": "p"}}}]})");

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/Store.h"
+#include "support/ErrorCheck.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -98,6 +99,10 @@ TEST_F(StoreFile, DeleteAllPersists) {
 }
 
 TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
+  test::expectError("is not valid JSON; kept it as");
+  test::expectError("is not a JSON object; kept it as");
+  test::expectError(R"(holds a value that is not a 32-bit integer under "Prefs_firstGame")");
+
   struct Case {
     const char* what;
     const char* bytes;
@@ -133,6 +138,8 @@ TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
 }
 
 TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
+  test::expectError("is not valid JSON; kept it as");
+
   writeRaw("first broken");
   makeFileStore(path_, log_);
   writeRaw("second broken");
@@ -143,6 +150,8 @@ TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
 }
 
 TEST_F(StoreFile, AWriteThatCannotReachTheDiskIsReportedAndTheValueStillReads) {
+  test::expectError("Stored settings not saved: cannot create folder");
+
   fs::create_directories(dir_);
   std::ofstream(dir_ / "blocker") << "a file where a folder is needed";
   auto store = makeFileStore((dir_ / "blocker" / "prefs.json").string(), log_);
