@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/AppDialog.h"
+#include "app/BuildInfo.h"
 #include "app/InterfacePainter.h"
 #include "app/RunReport.h"
 #include "platform/audio/Audio.h"
@@ -248,6 +249,7 @@ class GameRun {
       source = replaySource();
     }
     if (!opt_.recordPath.empty()) {
+      recording_.build = buildName();
       recording_.scene = opt_.startScene;
       recording_.seed = opt_.seed;
       recording_.width = input().screenWidth();
