@@ -51,9 +51,18 @@ struct Tally {
   int items = 0;
   int errors = 0;
   std::ostream& out;
+  /// One error a line: a file may have several.
   void report(const std::string& error) {
-    ++errors;
-    out << error << "\n";
+    std::size_t start = 0;
+    while (start <= error.size()) {
+      std::size_t end = error.find('\n', start);
+      if (end == std::string::npos) end = error.size();
+      if (end > start) {
+        ++errors;
+        out << error.substr(start, end - start) << "\n";
+      }
+      start = end + 1;
+    }
   }
 };
 
