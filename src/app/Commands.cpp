@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/BuildInfo.h"
 #include "app/GameRun.h"
 #include "app/Replay.h"
 #include "platform/core/Log.h"
@@ -160,6 +161,14 @@ std::string assetsFolder(const std::vector<std::string>& folders) {
   return (dir.empty() ? fs::path("assets") : dir / "assets").string();
 }
 
+/// A replay recorded by another build is still played: the game may have changed since, so it
+/// may not end as it did.
+void warnOfAnotherBuild(const std::string& path, const ReplayData& replay, std::ostream& err) {
+  if (replay.build.empty() || replay.build == buildName()) return;
+  err << "liana: warning: " << path << " was recorded by build " << replay.build
+      << ", this is build " << buildName() << "; playing it anyway\n";
+}
+
 void printResult(const RunResult& r, std::ostream& out) {
   out << "liana: " << r.frames << " frames, " << std::fixed << std::setprecision(1) << r.gameTime
       << " s of game time, ended in " << (r.endScene.empty() ? "no scene" : r.endScene) << ", "
@@ -186,6 +195,7 @@ int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std:
       err << "liana: the replay cannot be read: " << error << "\n";
       return 2;
     }
+    warnOfAnotherBuild(cl.replay, replay, err);
     o.replay = &replay;
     o.startScene = replay.scene;
     o.seed = replay.seed;
