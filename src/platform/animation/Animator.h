@@ -87,6 +87,9 @@ struct AnimatorController {
   /// naming no parameter or testing it in a way its type cannot be tested, an event outside
   /// 0..1, a state length not above 0, two states or parameters of one name), or empty.
   std::string validate() const;
+  /// The same, with the place of the fault in the controller file's terms ("/states/2/length",
+  /// "/transitions/0/conditions/1/parameter") in `path`.
+  std::string validate(std::string& path) const;
 };
 
 /// The controllers by name, shared by every Scene of the process like the type registry: they
