@@ -15,6 +15,10 @@ void ParticleEffect::play() {
   emitDebt_ = 0.0;
 }
 
+void ParticleEffect::playWithChildren() {
+  for (ParticleEffect* effect : object().getComponentsInChildren<ParticleEffect>()) effect->play();
+}
+
 void ParticleEffect::stop() {
   playing_ = false;
 }
@@ -104,7 +108,9 @@ void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
   gradientField(t, "colorOverLifetimeColors", &Gradient::colors);
   gradientField(t, "colorOverLifetimeAlphaTimes", &Gradient::alphaTimes);
   gradientField(t, "colorOverLifetimeAlphas", &Gradient::alphas);
-  t.op("Play", &ParticleEffect::play).op("Stop", &ParticleEffect::stop);
+  t.op("Play", &ParticleEffect::play)
+      .op("PlayWithChildren", &ParticleEffect::playWithChildren)
+      .op("Stop", &ParticleEffect::stop);
 }
 
 LIANA_COMPONENT(ParticleEffect)

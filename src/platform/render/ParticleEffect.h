@@ -45,6 +45,8 @@ class ParticleEffect : public Component {
 
   void play();
   void stop();
+  /// Plays this effect and every effect on the object's descendants (an effect made of parts).
+  void playWithChildren();
   /// Removes every particle (the effect keeps playing if it was).
   void clear() { particles_.clear(); }
   bool isPlaying() const { return playing_; }

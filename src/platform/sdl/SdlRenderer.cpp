@@ -395,7 +395,8 @@ void SdlRenderer::flushGeometry(SDL_Texture* texture) {
 // ---- lines, trails ----
 
 void SdlRenderer::drawLine(const LineRenderer& line) {
-  std::vector<Vec3> world = line.worldPositions();
+  std::vector<Vec3> world;
+  line.drawnPositions(world);
   if (world.size() < 2) return;
   const Material& material = line.activeMaterial();
   Color tint = multiply(line.color, material.color);
