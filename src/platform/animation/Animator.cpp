@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/OpCall.h"
 
 namespace engine {
@@ -100,6 +101,12 @@ std::string AnimatorController::validate(std::string& path) const {
       if (!(time >= 0.0f && time <= 1.0f))
         return "state \"" + s.name + "\": event time must be within 0..1";
     }
+    for (std::size_t k = 0; k < s.curves.size(); ++k) {
+      const AnimationCurve& curve = s.curves[k];
+      if (std::string why = curve.validate(s.length); !why.empty())
+        return "state \"" + s.name + "\": curve " + std::to_string(k) + " (\"" + curve.path +
+               "\" " + std::string(curvePropertyName(curve.property)) + "): " + why;
+    }
   }
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     path = "/parameters/" + std::to_string(i) + "/name";
@@ -184,6 +191,7 @@ void Animator::resolve() {
 void Animator::restart() {
   values_.clear();
   indexed_.clear();
+  bound_.clear();
   state_ = nullptr;
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
@@ -293,7 +301,45 @@ void Animator::enter(const AnimatorState& state) {
   time_ = 0.0;
   eventsDoneUpTo_ = -1.0;
   startEnterPending_ = false;
+  bindClip();
+  applyClip();
   notifyEnter();
+}
+
+// Finds the objects the state's curves write to, remembers the values of properties no clip has
+// written before, and puts back those that this clip leaves alone.
+void Animator::bindClip() {
+  bound_.clear();
+  if (!state_) return;
+  for (const AnimationCurve& curve : state_->curves) {
+    CurveTarget target;
+    std::string why;
+    if (!bindCurve(object(), curve, target, why)) {
+      warnOnce("state \"" + state_->name + "\": " + why + "; that curve is left out",
+               "bind:" + state_->name + ":" + curve.path + ":" +
+                   std::string(curvePropertyName(curve.property)));
+      continue;
+    }
+    const bool known = std::any_of(originals_.begin(), originals_.end(), [&](const Original& o) {
+      return o.property == curve.property && o.target.object.get() == target.object.get();
+    });
+    if (!known)
+      originals_.push_back({target, curve.property, readAnimated(target, curve.property)});
+    bound_.push_back({&curve, std::move(target)});
+  }
+  for (const Original& o : originals_) {
+    const bool animated = std::any_of(bound_.begin(), bound_.end(), [&](const BoundCurve& b) {
+      return b.curve->property == o.property && b.target.object.get() == o.target.object.get();
+    });
+    if (!animated) writeAnimated(o.target, o.property, o.value);
+  }
+}
+
+void Animator::applyClip() {
+  if (!state_ || bound_.empty()) return;
+  const double length = state_->length;
+  const double t = state_->loop ? std::fmod(time_, length) : std::min(time_, length);
+  for (const BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t));
 }
 
 void Animator::notifyEnter() {
@@ -307,10 +353,13 @@ void Animator::onFrame() {
   if (!ready()) return;
   if (startEnterPending_) {
     startEnterPending_ = false;
+    bindClip();
     notifyEnter();
+    if (!isAlive() || !state_) return;
   }
   advance(scene().time().deltaTime);
   if (!isAlive() || !state_) return;
+  applyClip();
   if (const AnimatorTransition* t = firingTransition()) {
     consumeTriggers(*t);
     if (const AnimatorState* target = controller_->state(t->to)) enter(*target);
@@ -433,5 +482,28 @@ void Animator::consumeTriggers(const AnimatorTransition& t) {
 }
 
 LIANA_COMPONENT(Animator)
+
+std::vector<std::string> animatorBindingErrors(Scene& scene, const std::string& where) {
+  std::vector<std::string> errors;
+  scene.forEachComponent([&](Component& c) {
+    auto* animator = dynamic_cast<Animator*>(&c);
+    if (!animator) return;
+    const AnimatorController* controller = animator->runtimeController();
+    if (!controller) return;
+    for (std::size_t i = 0; i < controller->states.size(); ++i) {
+      const AnimatorState& state = controller->states[i];
+      for (std::size_t k = 0; k < state.curves.size(); ++k) {
+        CurveTarget target;
+        std::string why;
+        if (bindCurve(animator->object(), state.curves[k], target, why)) continue;
+        errors.push_back(dataErrorText(
+            controller->file.empty() ? controller->name : controller->file,
+            "/states/" + std::to_string(i) + "/curves/" + std::to_string(k) + "/path",
+            why + " (the Animator on \"" + animator->object().name() + "\" in " + where + ")"));
+      }
+    }
+  });
+  return errors;
+}
 
 }  // namespace engine

@@ -224,7 +224,7 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   if (size.x < 0.25f && size.y < 0.25f) return;
   Color tint = multiply(s.color, s.activeMaterial().color);
   if (tint.a == 0 && s.outlineColor.a == 0) return;
-  Vec2 centre = view_.toPixels(s.object().position().xy());
+  Vec2 centre = view_.toPixels(s.worldCentre());
   float rotation = s.object().rotation();
   if (!s.sprite.empty()) {
     if (auto sprite = textures_.get(s.sprite.name)) {
