@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -77,6 +78,7 @@ class World {
     return component<engine::RigidBody>(name);
   }
   game::ObjectMovil& movable(const std::string& name) { return component<game::ObjectMovil>(name); }
+  engine::Animator& anim() { return component<engine::Animator>("Player"); }
   engine::HeadlessAudio& audio() { return dynamic_cast<engine::HeadlessAudio&>(scene_->audio()); }
 
   void placePlayer(Vec2 feet) {
@@ -89,7 +91,10 @@ class World {
   std::int64_t frame() const { return scene_->time().frameCount; }
   Vec2 screenOf(Vec2 world) { return scene_->mainCamera()->worldToScreenPoint(Vec3(world, 0.0f)); }
   /// A finger down at the world point and up two frames later (finger 5, clear of steering).
+  /// Taps are read in the physics step, so the touch-down goes to a frame that holds one (at 60
+  /// frames a second for steps of 0.02 s, every sixth frame, 1, 7, 13..., holds none).
   void tap(Vec2 world, int finger = 5) {
+    if ((frame() + 1) % 6 == 1) step();
     input_->touchDown(frame() + 1, finger, screenOf(world));
     input_->touchUp(frame() + 3, finger);
   }
@@ -97,6 +102,8 @@ class World {
   void down(int finger, Vec2 screen) { input_->touchDown(frame() + 1, finger, screen); }
   void move(int finger, Vec2 screen) { input_->touchMove(frame() + 1, finger, screen); }
   void up(int finger) { input_->touchUp(frame() + 1, finger); }
+  /// The screen pixel of a world point.
+  Vec2 pixelOf(Vec3 world) { return scene_->mainCamera()->worldToScreenPoint(world); }
   /// Steers with finger 0: down on the left half, then slid `dx` pixels sideways.
   void steer(float dx) {
     down(0, kLeft);
