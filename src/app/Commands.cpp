@@ -50,9 +50,18 @@ struct Tally {
   int items = 0;
   int errors = 0;
   std::ostream& out;
+  /// One error a line: a file may have several.
   void report(const std::string& error) {
-    ++errors;
-    out << error << "\n";
+    std::size_t start = 0;
+    while (start <= error.size()) {
+      std::size_t end = error.find('\n', start);
+      if (end == std::string::npos) end = error.size();
+      if (end > start) {
+        ++errors;
+        out << error.substr(start, end - start) << "\n";
+      }
+      start = end + 1;
+    }
   }
 };
 
@@ -96,8 +105,9 @@ std::string plural(int n, const char* one, const char* many) {
 }  // namespace
 
 std::string defaultScenesFolder() {
+  // The game's own scenes beside the program come first, so that the game can be started from
+  // any folder; ./scenes is the fallback for a program copied away from its checkout.
   std::error_code ec;
-  if (fs::is_directory("scenes", ec)) return "scenes";
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {

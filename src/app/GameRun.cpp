@@ -45,9 +45,8 @@ constexpr float kMaxWindowFrame = 0.25f;
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
 constexpr const char* kPauseCall = "CanvasPauseManager.ButtonPause";
 
-/// The SDL source of a window, which also turns a pause request (focus lost, minimised) into a
-/// press of Escape, so that it reaches the game (and a recording) as any key does. Under a
-/// replay it still drains SDL's queue (closing, resizing) but hands on only the replay's input.
+/// The SDL source of a window. Under a replay it still drains SDL's queue (closing, resizing)
+/// but hands on only the replay's input.
 class WindowInput : public engine::InputSource {
  public:
   explicit WindowInput(std::unique_ptr<engine::InputSource> replay) : replay_(std::move(replay)) {}
@@ -58,31 +57,14 @@ class WindowInput : public engine::InputSource {
     sdl_.poll(frame, own);
     if (replay_) {
       replay_->poll(frame, out);
-      sdl_.takePauseRequest();
       return;
     }
     out.insert(out.end(), own.begin(), own.end());
-    if (escapeHeld_) {
-      out.push_back(keyEvent(InputEvent::Type::KeyUp));
-      escapeHeld_ = false;
-    }
-    if (sdl_.takePauseRequest()) {
-      out.push_back(keyEvent(InputEvent::Type::KeyDown));
-      escapeHeld_ = true;
-    }
   }
 
  private:
-  static InputEvent keyEvent(InputEvent::Type type) {
-    InputEvent e;
-    e.type = type;
-    e.key = Key::Escape;
-    e.hasPosition = false;
-    return e;
-  }
   engine::SdlInput sdl_;
   std::unique_ptr<engine::InputSource> replay_;
-  bool escapeHeld_ = false;
 };
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
@@ -296,6 +278,7 @@ class GameRun {
                           : opt_.replay ? opt_.replay->frames
                                         : kDefaultHeadlessFrames;
     for (std::int64_t i = 0; i < frames; ++i) {
+      if (opt_.beforeFrame) opt_.beforeFrame(*scene_, scene_->time().frameCount + 1);
       scene_->frame(kFixedFrame);
       afterFrame(i + 1 == frames);
       if (opt_.progress && scene_->time().frameCount % 60 == 0) progressLine();
@@ -303,7 +286,7 @@ class GameRun {
   }
 
   void runWindow() {
-    bool fixed = opt_.replay || !opt_.recordPath.empty();
+    bool fixed = opt_.fixedFrames || opt_.replay || !opt_.recordPath.empty();
     auto last = Clock::now();
     std::int64_t count = 0;
     while (!window_->sdl().quitRequested() && (!opt_.frames || count < *opt_.frames)) {
@@ -313,6 +296,7 @@ class GameRun {
       if (fixed) dt = kFixedFrame;
       if (dt > kMaxWindowFrame) dt = kMaxWindowFrame;
       syncScreenSize();
+      if (opt_.beforeFrame) opt_.beforeFrame(*scene_, scene_->time().frameCount + 1);
       scene_->frame(dt);
       ++count;
       if (input().keyDown(Key::F1)) renderer_->toggleDebugOverlay();
@@ -344,6 +328,7 @@ class GameRun {
 
   /// The work of the app after each frame: the pause key, the report, the pictures.
   void afterFrame(bool lastFrame) {
+    if (input().wentToBackground()) toBackground();
     if (input().keyDown(Key::Escape)) pressPause();
     report_.observeFrame();
     noteLoads();
@@ -379,6 +364,13 @@ class GameRun {
     std::string error;
     if (!ensureParent(path) || !video_->saveScreenshot(path, error))
       fail("the picture " + path + " could not be written" + (error.empty() ? "" : ": " + error));
+  }
+
+  /// The game was sent to the background: it pauses if it runs (never resumes: that is the
+  /// player's act) and the stored settings reach the disk, as a phone game does.
+  void toBackground() {
+    if (scene_->timeScale() != 0.0f) pressPause();
+    scene_->store().flush();
   }
 
   /// Presses the pause overlay's pause button, as a finger on it would.

@@ -227,30 +227,38 @@ TEST_F(SdlInputTest, SpaceAndUpTapTheRightHalfAndEscapeIsAKey) {
   EXPECT_EQ(t.size(), 1u) << "Escape adds no touch";
 }
 
-TEST_F(SdlInputTest, LosingFocusAsksForThePauseAndLiftsEveryHeldFinger) {
-  int calls = 0;
-  source->onPauseRequested = [&] { ++calls; };
+TEST_F(SdlInputTest, GoingToTheBackgroundLiftsEverythingHeld) {
   key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
   mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 900, 100);
+  finger(SDL_FINGERDOWN, 77, 0.6f, 0.5f);
   auto t = step();
-  ASSERT_EQ(t.size(), 2u);
-  EXPECT_FALSE(source->takePauseRequest());
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_FALSE(scene.input().wentToBackground());
 
-  window(SDL_WINDOWEVENT_FOCUS_LOST);
-  t = step();
-  ASSERT_EQ(t.size(), 2u);
-  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
-  EXPECT_EQ(t[1].phase, TouchPhase::Ended);
-  EXPECT_FALSE(scene.input().key(Key::Left));
-  EXPECT_FALSE(scene.input().mouseButton(MouseButton::Left));
-  EXPECT_TRUE(source->takePauseRequest());
-  EXPECT_FALSE(source->takePauseRequest()) << "taken once";
-  EXPECT_EQ(calls, 1);
+  for (Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+    window(what);
+    t = step();
+    EXPECT_TRUE(scene.input().wentToBackground());
+    EXPECT_FALSE(scene.input().key(Key::Left));
+    EXPECT_FALSE(scene.input().mouseButton(MouseButton::Left));
+    for (const Touch& touch : t)
+      EXPECT_EQ(touch.phase, TouchPhase::Ended) << "a lift, not a cancel: steering stops";
+    EXPECT_TRUE(step().empty());
+    EXPECT_FALSE(scene.input().wentToBackground()) << "one frame only";
+  }
+  // The finger lifted for the background is forgotten: its later lift changes nothing.
+  finger(SDL_FINGERUP, 77, 0.6f, 0.5f);
+  EXPECT_TRUE(step().empty());
 
-  window(SDL_WINDOWEVENT_MINIMIZED);
+  // The phone's background event does the same.
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   step();
-  EXPECT_TRUE(source->takePauseRequest());
-  EXPECT_EQ(calls, 2);
+  SDL_Event away{};
+  away.type = SDL_APP_WILLENTERBACKGROUND;
+  push(away);
+  step();
+  EXPECT_TRUE(scene.input().wentToBackground());
+  EXPECT_FALSE(scene.input().key(Key::Space));
 
   EXPECT_FALSE(source->quitRequested());
   SDL_Event quit{};

@@ -19,6 +19,9 @@ class Store {
   virtual void setInt(std::string_view key, int value) = 0;
   virtual bool hasKey(std::string_view key) const = 0;
   virtual void deleteAll() = 0;
+  /// Makes sure every write has reached the disk (the game going to the background calls it).
+  /// The file back end writes through, so there is nothing left to do by then.
+  virtual void flush() {}
   /// Every key and value, for reports and tests.
   virtual std::map<std::string, int, std::less<>> snapshot() const = 0;
 };

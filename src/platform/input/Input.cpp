@@ -104,6 +104,7 @@ void Input::update(std::int64_t frame) {
   mouseUp_.fill(false);
   keysDown_.fill(false);
   keysUp_.fill(false);
+  background_ = false;
   ageTouches();
   events_.clear();
   if (source_) source_->poll(frame, events_);
@@ -188,6 +189,9 @@ void Input::apply(const InputEvent& e) {
       break;
     case InputEvent::Type::MouseMove:
       mousePosition_ = e.position;
+      break;
+    case InputEvent::Type::Background:
+      background_ = true;
       break;
   }
 }

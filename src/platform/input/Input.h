@@ -113,7 +113,10 @@ struct InputEvent {
     KeyUp,
     MouseDown,
     MouseUp,
-    MouseMove
+    MouseMove,
+    /// The game went to the background: the window lost its focus or was minimised, or the
+    /// phone sent the app away. The source lifts everything held before it.
+    Background
   };
   Type type = Type::FingerDown;
   int finger = 0;
@@ -188,6 +191,10 @@ class Input {
   bool keyDown(Key k) const { return keysDown_[index(k)]; }
   bool keyUp(Key k) const { return keysUp_[index(k)]; }
 
+  // ---- the app ----
+  /// Whether the game was sent to the background in this frame (InputEvent::Type::Background).
+  bool wentToBackground() const { return background_; }
+
   // ---- screen ----
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
@@ -227,6 +234,7 @@ class Input {
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> keysHeld_{}, keysDown_{}, keysUp_{};
+  bool background_ = false;
 
   int screenWidth_ = 1280;
   int screenHeight_ = 720;
