@@ -58,6 +58,12 @@ std::string manyObjects(int n) {
   return s + "]}";
 }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 std::string longArray(int n) {
   std::string s = "[";
   for (int i = 0; i < n; ++i) s += std::string(i ? "," : "") + "1";
@@ -209,15 +215,20 @@ TEST(SceneErrors, EachErrorNamesFilePathAndExpectation) {
 
       // Malformed files and limits.
       {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}",
-       "Inline.json: line 3, column 14: malformed JSON: syntax error while parsing value - "
-       "unexpected '}'; expected '[', '{', or a literal"},
+       "Inline.json: line 3, column 14: /objects/0/name: malformed JSON: expected a value, found "
+       "'}'"},
       {"duplicate key", R"({"objects": [{"name": "a", "tag": "b", "name": "c"}]})",
        "Inline.json: /objects/0/name: duplicate key"},
       {"duplicate component",
        R"({"objects": [{}, {"components": {"DataProbe": {}, "DataProbe": {}}}]})",
        "Inline.json: /objects/1/components/DataProbe: duplicate key"},
-      {"absurd JSON nesting", std::string(500, '[') + std::string(500, ']'),
-       "Inline.json: JSON nested deeper than 200 levels"},
+      {"absurd JSON nesting",
+       R"({"objects": )" + std::string(500, '[') + std::string(500, ']') + "}",
+       "Inline.json: /objects" + repeat("/0", 36) + "/..." + repeat("/0", 60) +
+           ": JSON nested deeper than 200 levels"},
+      {"number overflow", probeScene(R"({"speed": -1e400})"),
+       "Inline.json: line 1, column 96: /objects/0/components/DataProbe/speed: number '-1e400' is "
+       "out of range"},
       {"deep objects", nested(70),
        "Inline.json: " +
            [] {

@@ -176,15 +176,27 @@ TEST(Contacts, SteppingOnTheMasterTurtleStartsItsTrip) {
 TEST(Contacts, ADeathDropsTheCarriedObject) {
   World w;
   engine::SceneObject* trunk = nullptr;
+  game::ObjectMovil* carried = nullptr;
   w.scene().build([&] {
     trunk = &w.scene().createObject("MO Trunk");
-    trunk->addComponent<game::ObjectMovil>();
+    trunk->setPosition(Vec3(-4.0f, 3.0f, 0.0f));
+    trunk->addComponent<engine::RigidBody>().setGravityScale(0.0f);
+    carried = &trunk->addComponent<game::ObjectMovil>();
+    carried->playerDrag = &w.drag();
+    carried->playerState = &w.state();
+    carried->isDragging = true;
   });
+  w.drag().DragState(true);
   w.state().EnableCurrenObject(*trunk);
   w.step(3);
   zoneAroundPlayer(w, "Enemie");
   w.step(2);
-  EXPECT_EQ(trunk->getComponent<game::ObjectMovil>()->releaseRequests(), 1);
+  // The drop: the object falls at gravity scale 2 from depth -0.5, and nobody carries it.
+  EXPECT_FALSE(carried->isDragging);
+  EXPECT_FALSE(w.drag().isDragging);
+  EXPECT_FLOAT_EQ(trunk->getComponent<engine::RigidBody>()->gravityScale(), 2.0f);
+  EXPECT_FLOAT_EQ(trunk->position().z, -0.5f);
+  EXPECT_LT(trunk->position().y, 3.0f);
 }
 
 TEST(Contacts, ACameraLimitZoneHoldsTheCameraWhileTheCharacterIsInside) {
