@@ -105,7 +105,7 @@ TEST(Attack, TheCharacterTurnsToATargetBehindItOrStraightAboveIt) {
   for (Case c : {Case{"Frog", false}, Case{"Master_Insect", true}, Case{"Frog2", true}}) {
     SCOPED_TRACE(c.target);
     ThrowWorld w;
-    if (std::string(c.target) == "Frog2") w.placePlayer({-6.0f, 0.0f});  // exactly below it
+    if (std::string(c.target) == "Frog2") w.placePlayer("BelowFrog2");  // exactly below it
     w.step(5);
     w.tap(w.object(c.target).position().xy());
     w.step(2);

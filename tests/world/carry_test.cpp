@@ -206,14 +206,14 @@ TEST(Carry, AGroundObjectTakesTapsOnlyWhileTheCharacterIsNotWellAboveIt) {
   World w;
   w.step(10);
   // On top of the rock (top at 0.8): the character's centre is 1.31 above the rock's.
-  w.placePlayer({-4.0f, 0.8f});
+  w.placePlayer("OnRock");
   w.step(20);
   ASSERT_TRUE(w.movement().isGrounded);
   w.tapObject("MO Rock");
   w.step(5);
   EXPECT_FALSE(w.movable("MO Rock").isDragging);
   // Level with it, the tap counts.
-  w.placePlayer({-2.0f, 0.0f});
+  w.placePlayer("BesideRock");
   w.step(20);
   w.tapObject("MO Rock");
   w.step(5);
@@ -222,7 +222,7 @@ TEST(Carry, AGroundObjectTakesTapsOnlyWhileTheCharacterIsNotWellAboveIt) {
 
 TEST(Carry, ATrunkInWaterFloatsBecomesGroundDriftsAndCarriesTheCharacter) {
   World w;
-  w.placePlayer({5.0f, 0.0f});
+  w.placePlayer("BeforeWater");
   w.step(10);
   engine::SceneObject& o = w.object("MO Trunk");
   ASSERT_GT(pickUp(w, "MO Trunk"), 0);

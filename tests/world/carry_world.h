@@ -50,6 +50,11 @@ class World : public test::Harness {
   game::ObjectMovil& movable(const std::string& name) { return component<game::ObjectMovil>(name); }
   engine::Animator& anim() { return component<engine::Animator>("Player"); }
 
+  /// Puts the character with its feet at the marker `name`.
+  void placePlayer(const char* name) {
+    const Vec3 at = marker(name);
+    placePlayer(Vec2(at.x, at.y));
+  }
   void placePlayer(Vec2 feet) {
     const Vec3 p = player().position();
     player().setPosition(Vec3(feet.x, feet.y + kStandHeight, p.z));

@@ -31,7 +31,12 @@ class World : public test::Harness {
   engine::SceneObject& player() { return object("Player"); }
   Vec3 pos(const std::string& name) { return object(name).position(); }
 
-  /// Puts the character with its feet on top of the marker `name` (a platform's top).
+  /// Puts the character with its feet at the marker `name`.
+  void placePlayerOn(const char* name) {
+    const Vec3 at = marker(name);
+    placePlayerOn(Vec2(at.x, at.y));
+  }
+  /// Puts the character with its feet at `feet` (a platform's top).
   void placePlayerOn(Vec2 feet) {
     const Vec3 p = player().position();
     player().setPosition(Vec3(feet.x, feet.y + kStandHeight, p.z));
