@@ -276,6 +276,8 @@ struct FieldProblem {
 /// loader's to find: references are resolved after the values are read.) Returns false and fills
 /// `problem` when a rule is broken.
 bool checkFieldValue(const FieldInfo& field, const void* value, FieldProblem& problem);
+/// A number as messages show it: the shortest text that reads back as the same value.
+std::string numberText(double value, bool isFloat = true);
 /// The limits alone, on one number: "" when it keeps them, else "expected more than 0, found -2".
 std::string checkNumber(double value, bool isFloat, const std::vector<Limit>& limits);
 
