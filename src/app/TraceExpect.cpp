@@ -18,6 +18,7 @@ bool isRange(const Json& p) {
 }
 
 bool valueMatches(const Json& p, const Json& v) {
+  if (p.is_object() && p.empty()) return true;  // {}: any value
   if (isRange(p)) {
     if (!v.is_number()) return false;
     const double x = v.get<double>();

@@ -159,6 +159,7 @@ TEST(Trace, PatternsMatchNumbersRangesAndArrays) {
       {{{"frame", {{"min", 100}, {"max", 120}}}}, true},
       {{{"frame", {{"min", 121}}}}, false},
       {{{"position", {1.5, {{"max", 0}}, 0}}}, true},
+      {{{"position", {json::object(), json::object(), json::object()}}}, true},
       {{{"position", {1.5, -2.0}}}, false},
       {{{"zone", "Goal"}}, false},
       {{{"kind", "position"}, {"count", 0}}, true},  // count is no key of the entry
