@@ -461,6 +461,8 @@ class GameRun {
     // A replay cut short by --frames does not reach its end, so its expectations do not apply.
     if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
     result_.stateHash = stateHash();
+    // A run asked to keep its settings in a file that lost some of them did not end as asked.
+    if (std::string problem = scene_->store().saveProblem(); !problem.empty()) fail(problem);
     if (!opt_.recordPath.empty()) saveRecording();
     if (!opt_.reportPath.empty()) writeReport();
     result_.status = result_.reasons.empty() ? 0 : 1;
