@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/AnimatorControllerFile.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/MaterialFile.h"
 #include "platform/data/SceneSpec.h"
 
 namespace engine {
@@ -72,6 +73,7 @@ class Builder {
         return !files_.templateFile(name).empty();
       };
       ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
+        if (kind == AssetKind::Material) return loadMaterial(name);
         return kind != AssetKind::AnimatorController || loadController(name, why);
       };
       try {
@@ -95,6 +97,18 @@ class Builder {
     if (!loadAnimatorController(file, name, controller, error)) throw SceneError(error);
     AnimatorLibrary::global().add(std::move(controller));
     controllers_.insert(name);
+    return true;
+  }
+
+  /// Reads a material the scene names, when it has a file, into the shared library, once a load.
+  bool loadMaterial(const std::string& name) {
+    if (!materials_.insert(name).second) return true;
+    std::string file = files_.materialFile(name);
+    if (file.empty()) return true;  // a plain material of that name
+    Material material;
+    std::string error;
+    if (!loadMaterialFile(file, name, material, error)) throw SceneError(error);
+    MaterialLibrary::global().add(std::move(material));
     return true;
   }
 
@@ -148,6 +162,7 @@ class Builder {
   Scene& scene_;
   std::vector<PendingRef> refs_;
   std::set<std::string> controllers_;
+  std::set<std::string> materials_;
 };
 
 std::string folderList(const std::vector<std::string>& folders) {
@@ -191,6 +206,9 @@ std::string SceneFile::templateFile(std::string_view name) const {
 }
 std::string SceneFile::animatorFile(std::string_view name) const {
   return findFile("animators/", name);
+}
+std::string SceneFile::materialFile(std::string_view name) const {
+  return findFile("materials/", name);
 }
 
 std::vector<std::string> SceneFile::listNames(std::string_view sub) const {
