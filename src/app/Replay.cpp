@@ -175,8 +175,8 @@ void readExpectation(const Json& j, const std::string& path, ReplayExpectation& 
 void readDocument(const Json& doc, ReplayData& out) {
   requireObject(doc, "/");
   onlyKeys(doc,
-           {"format", "version", "description", "scene", "seed", "screen", "frames", "prefs",
-            "expect", "events"},
+           {"format", "version", "build", "description", "scene", "seed", "screen", "frames",
+            "prefs", "expect", "events"},
            "");
   std::string format = engine::readString(member(doc, "format", "/"), "/format");
   if (format != kFormat)
@@ -188,6 +188,7 @@ void readDocument(const Json& doc, ReplayData& out) {
                                     std::to_string(version));
   if (auto it = doc.find("description"); it != doc.end())
     out.description = engine::readString(*it, "/description");
+  if (auto it = doc.find("build"); it != doc.end()) out.build = engine::readString(*it, "/build");
   out.scene = engine::readString(member(doc, "scene", "/"), "/scene");
   if (!engine::isPlainName(out.scene))
     throw DataError("/scene", "expected a scene name (letters, digits, _ and -)");
@@ -332,6 +333,7 @@ std::string replayText(const ReplayData& data) {
   Json doc;
   doc["format"] = kFormat;
   doc["version"] = kVersion;
+  if (!data.build.empty()) doc["build"] = data.build;
   if (!data.description.empty()) doc["description"] = data.description;
   doc["scene"] = data.scene;
   doc["seed"] = data.seed;

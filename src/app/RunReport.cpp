@@ -65,6 +65,7 @@ class ObservedStore : public engine::Store {
   void deleteAll() override { inner_->deleteAll(); }
   void flush() override { inner_->flush(); }
   std::map<std::string, int, std::less<>> snapshot() const override { return inner_->snapshot(); }
+  std::string saveProblem() const override { return inner_->saveProblem(); }
 
  private:
   std::unique_ptr<engine::Store> inner_;

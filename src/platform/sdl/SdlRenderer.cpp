@@ -226,7 +226,7 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   if (size.x < 0.25f && size.y < 0.25f) return;
   Color tint = multiply(s.color, s.activeMaterial().color);
   if (tint.a == 0 && s.outlineColor.a == 0) return;
-  Vec2 centre = view_.toPixels(s.object().position().xy());
+  Vec2 centre = view_.toPixels(s.worldCentre());
   float rotation = s.object().rotation();
   if (!s.sprite.empty()) {
     if (auto sprite = textures_.get(s.sprite.name)) {
@@ -397,7 +397,8 @@ void SdlRenderer::flushGeometry(SDL_Texture* texture) {
 // ---- lines, trails ----
 
 void SdlRenderer::drawLine(const LineRenderer& line) {
-  std::vector<Vec3> world = line.worldPositions();
+  std::vector<Vec3> world;
+  line.drawnPositions(world);
   if (world.size() < 2) return;
   const Material& material = line.activeMaterial();
   Color tint = multiply(line.color, material.color);
