@@ -23,6 +23,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 
@@ -197,6 +198,7 @@ TEST(FieldRules, AValueThatCannotWorkNamesFilePathExpectationAndValue) {
        kAt + "NeedsTarget/target: expected an object (the component needs one), found null"},
   };
   for (const Case& c : cases) {
+    if (!c.error.empty()) test::expectError(c.error);
     Runtime rt;
     EXPECT_EQ(rt.errorOf(c.text), c.error) << c.what;
   }
@@ -228,6 +230,7 @@ TEST(FieldRules, ARequiredReferenceThatIsSetLoads) {
 }
 
 TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
+  test::expectError("Cannot load scene 'Inline': Inline.json: ");
   Runtime rt;
   const std::string error = rt.errorOf(R"({"objects": [
       {"components": {"RigidBody": {"linearDamping": -5, "mass": -1}}},
@@ -249,6 +252,7 @@ TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
 }
 
 TEST(FieldRules, ATemplatesErrorsNameTheTemplateFile) {
+  test::expectError("BadPost.json: /components/PolygonCollider/points");
   Runtime rt;
   const std::string error =
       rt.errorOf(R"({"objects": [{"template": "BadPost"}, {"template": "BadPost"}]})");
@@ -263,6 +267,7 @@ TEST(FieldRules, ATemplatesErrorsNameTheTemplateFile) {
 }
 
 TEST(FieldRules, SettersRefuseWhatCannotWorkWithOneErrorLineAndKeepTheLastValue) {
+  test::expectError(" refused: expected ");
   Scene scene;
   SceneObject& ball = scene.createObject("Ball");
   auto& rb = ball.addComponent<RigidBody>();
@@ -358,6 +363,7 @@ TEST(FieldRules, SettersRefuseWhatCannotWorkWithOneErrorLineAndKeepTheLastValue)
 }
 
 TEST(FieldRules, ASetterGivenAValidValueStillReachesTheWorld) {
+  test::expectError("CircleCollider on 'Ball': radius refused: expected more than 0, found -1");
   // With one change detector, a setter's note is all the step looks at.
   Scene scene;
   SceneObject& ball = scene.createObject("Ball");
