@@ -132,6 +132,10 @@ void Physics::Impl::syncJoint(Joint& j) {
   if (other == own) return;
   b2Body* a = own->ensureBody();
   b2Body* b = other != nullptr ? other->ensureBody() : ground;
+  // A joint made between steps (added or rewired at run time) reads the bodies' poses: those
+  // that code moved since the last step reach Box2D first, so the anchors match the objects.
+  syncBody(*own);
+  if (other != nullptr) syncBody(*other);
   const Vec2 worldAnchor = j.object().transformPoint(Vec3(j.anchor_)).xy();
   if (j.autoConfigureConnectedAnchor_) {
     j.connectedAnchor_ = other != nullptr
