@@ -390,3 +390,21 @@ TEST(FieldRules, AMissingOptionalReferenceIsHeardOnceWhenTheBehaviourNeedsIt) {
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(rt.scene->find("Thing")->getComponent<UsesHelper>()->uses, 0);
 }
+
+TEST(FieldRules, ScalesThatMultiplyBeyondTheWorldLeaveTheShapeOut) {
+  // Each scale keeps its limit, but three of them down a chain reach 1e12 units.
+  test::expectError("BoxCollider on 'Deep': its shape reaches beyond what the world can hold");
+  Scene scene;
+  SceneObject* parent = nullptr;
+  for (const char* name : {"Outer", "Middle", "Deep"}) {
+    SceneObject& o = scene.createObject(name, parent);
+    o.setLocalScale({1e4f, 1e4f, 1.0f});
+    parent = &o;
+  }
+  auto& box = parent->addComponent<BoxCollider>();
+  scene.advance(3);
+  EXPECT_FALSE(box.overlapPoint({0.0f, 0.0f}));
+  EXPECT_TRUE(
+      scene.log().contains("BoxCollider on 'Deep': its shape reaches beyond what the world "
+                           "can hold (the scales of its parents multiply); left out"));
+}
