@@ -30,7 +30,7 @@ class ParticleEffect : public Component {
 
   bool playOnAwake = true;
   bool loop = true;
-  /// The largest gravity factor scene data may give.
+  /// The gravity factor the scene data may ask.
   static constexpr double kMaxGravity = 1e3;
   float duration = 5.0f;
   float emissionRate = 10.0f;
