@@ -16,6 +16,7 @@
 #include "platform/data/JsonFile.h"
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
+#include "support/ErrorCheck.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -161,6 +162,7 @@ TEST_F(DataFile, NothingPastTheLimitIsRead) {
 }
 
 TEST_F(DataFile, EveryKindOfDataFileUsesTheOneReader) {
+  test::expectError("is larger than the limit of 8 MiB");
   {
     const std::string file = path("Controller.json");
     makePipe(file);
