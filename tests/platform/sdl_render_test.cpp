@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -268,6 +269,67 @@ TEST_P(SdlRenderTest, AMissingSpriteIsOneWarningAndAFlatShape) {
     if (l.level == Log::Level::Warning && l.text.find("Sprite") == 0) ++warnings;
   EXPECT_EQ(warnings, 2) << "one warning per missing sprite, however often it is drawn";
   EXPECT_EQ(renderer->stats().shapes, 2);
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// An SVG sprite is rasterised at the size it is drawn at: a round drawing whose source is 2 x 2
+// pixels stays a sharp disc 144 pixels across (a stretched 2 x 2 picture would fill its corners).
+TEST_P(SdlRenderTest, AnSvgSpriteIsSharpAtItsDrawnSize) {
+  writeText(assets / "sprites" / "disc.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 2 2' width='2' height='2'>"
+            "<circle cx='1' cy='1' r='1' fill='#DC2828'/></svg>");
+  SpriteRenderer& s = box("Disc", {0.0f, 0.0f, 0.0f}, {8.0f, 8.0f}, {255, 255, 255, 255});
+  s.sprite.name = "disc";
+  for (float scale : {1.0f, 1.25f}) {
+    s.object().setLocalScale({scale, scale, 1.0f});
+    Image image = frame();
+    EXPECT_TRUE(near(around(image, {0.0f, 0.0f}), kRed)) << show(around(image, {0.0f, 0.0f}));
+    EXPECT_TRUE(near(around(image, {3.5f * scale, 0.0f}, 2), kRed, 12)) << "scale " << scale;
+    EXPECT_TRUE(near(around(image, {0.0f, -3.5f * scale}, 2), kRed, 12)) << "scale " << scale;
+    for (Vec2 corner : {Vec2{3.4f, 3.4f}, Vec2{-3.4f, -3.4f}})
+      EXPECT_TRUE(
+          near(around(image, corner * scale, 2), around(image, {7.5f, corner.y * scale}, 2), 12))
+          << "scale " << scale << ": the corners stay sky, "
+          << show(around(image, corner * scale, 2));
+    EXPECT_EQ(renderer->stats().sprites, 1);
+  }
+}
+
+// SVG files that are not drawings, and a PNG that is not a picture: one warning each and the flat
+// shape, and the file check of --validate names why.
+TEST_P(SdlRenderTest, AnUnreadableSvgOrPngIsAWarningAndTheFlatShape) {
+  const std::pair<const char*, const char*> files[] = {
+      {"garbage.svg", "this is not xml <<<"},
+      {"empty.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'></svg>"},
+      {"sizeless.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>"},
+      {"broken.png", "\x89PNG not really"},
+  };
+  float x = -5.0f;
+  for (const auto& [file, text] : files) {
+    writeText(assets / "sprites" / file, text);
+    SpriteRenderer& s = box(file, {x, 0.0f, 0.0f}, {2.0f, 2.0f}, kYellow);
+    s.sprite.name = fs::path(file).stem().string();
+    x += 4.0f;
+    EXPECT_FALSE(SdlTextureCache::checkFile((assets / "sprites" / file).string()).empty()) << file;
+  }
+  Image image = frame();
+  frame();
+  for (float at : {-5.0f, -1.0f, 3.0f, 7.0f})
+    EXPECT_TRUE(near(around(image, {at, 0.0f}), kYellow)) << at;
+  int warnings = 0;
+  for (const Log::Line& l : scene.log().lines())
+    if (l.level == Log::Level::Warning && l.text.find("Sprite") == 0) ++warnings;
+  EXPECT_EQ(warnings, 4);
+  EXPECT_EQ(renderer->stats().shapes, 4);
+  writeText(assets / "sprites" / "good.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4' width='4' height='4'><rect "
+            "width='4' "
+            "height='4'/></svg>");
+  EXPECT_EQ(SdlTextureCache::checkFile((assets / "sprites" / "good.svg").string()), "");
 }
 
 TEST_P(SdlRenderTest, ShapesOfEveryKindAndSizeCoverTheirBox) {

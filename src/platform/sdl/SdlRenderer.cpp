@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlShapes.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/SdlVignette.h"
+#include "platform/ui/UiParticles.h"
 
 namespace engine {
 
@@ -25,7 +26,8 @@ namespace {
 
 // Looks made at most this big; bigger pictures are drawn scaled.
 constexpr int kMaxBakedSide = 2048;
-constexpr int kDiscLook = 100;  // BakedLook::kind of particle spots (shapes use 1 + DrawShape)
+constexpr int kDiscLook = 100;    // BakedLook::kind of particle spots (shapes use 1 + DrawShape)
+constexpr int kVectorLook = 101;  // an SVG sprite rasterised for drawing scaled
 
 SDL_Color sdlColor(Color c) {
   return {c.r, c.g, c.b, c.a};
@@ -185,6 +187,7 @@ void SdlRenderer::collect(Scene& scene) {
       item.order = r->sortingOrder;
     } else if (auto* p = dynamic_cast<ParticleEffect*>(&c)) {
       if (p->particles().empty()) return;
+      if (p->object().getComponent<UiParticles>()) return;  // drawn with the interface
       item.kind = Item::Kind::Particles;
       item.order = p->sortingOrder;
     } else {
@@ -223,7 +226,7 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   if (size.x < 0.25f && size.y < 0.25f) return;
   Color tint = multiply(s.color, s.activeMaterial().color);
   if (tint.a == 0 && s.outlineColor.a == 0) return;
-  Vec2 centre = view_.toPixels(s.object().position().xy());
+  Vec2 centre = view_.toPixels(s.worldCentre());
   float rotation = s.object().rotation();
   if (!s.sprite.empty()) {
     if (auto sprite = textures_.get(s.sprite.name)) {
@@ -232,7 +235,8 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
       if (path_ == DrawPath::ScaledTextures ||
           !drawBakedSprite(sprite, s.sprite.name, centre, size, rotation, s.mirroredX(), flipY,
                            tint))
-        drawScaled(sprite.texture, centre, size, rotation, s.mirroredX(), flipY, tint);
+        drawScaled(sizedTexture(sprite, s.sprite.name, size), centre, size, rotation, s.mirroredX(),
+                   flipY, tint);
       ++stats_.sprites;
       return;
     }
@@ -254,10 +258,13 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
   look.flipX = flipX;
   look.flipY = flipY;
   const SdlBakedTextures::Baked* baked = baked_.get(look, [&]() -> SDL_Surface* {
-    SDL_Surface* source = sprite.surface;
-    SDL_Surface* mirrored = (flipX || flipY) ? mirroredSurface(source, flipX, flipY) : nullptr;
-    SDL_Surface* out = stretchedSurface(mirrored ? mirrored : source, look.width, look.height);
-    if (mirrored) SDL_FreeSurface(mirrored);
+    // Made at the drawn size first (an SVG sprite is rasterised at it), then mirrored.
+    SDL_Surface* out = SdlTextureCache::picture(sprite, look.width, look.height);
+    if (out && (flipX || flipY)) {
+      SDL_Surface* mirrored = mirroredSurface(out, flipX, flipY);
+      SDL_FreeSurface(out);
+      out = mirrored;
+    }
     if (!out) return nullptr;
     tintSurface(out, tint);
     if (look.angle != 0) {
@@ -270,6 +277,23 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
   if (!baked) return false;
   drawBaked(*baked, centre);
   return true;
+}
+
+// The texture a sprite is drawn scaled from: for an SVG sprite one rasterised at about the drawn
+// size (kept with the scaled looks, under their memory budget), so that scaling it by the GPU
+// loses nothing; a PNG's own texture otherwise.
+SDL_Texture* SdlRenderer::sizedTexture(const SdlTextureCache::Sprite& sprite, std::string_view name,
+                                       Vec2 size) {
+  if (!sprite.svg) return sprite.texture;
+  BakedLook look;
+  look.sprite = std::string(name);
+  look.kind = kVectorLook;
+  look.width = std::min(kMaxBakedSide, SdlBakedTextures::quantize(pixels(size.x)));
+  look.height = std::min(kMaxBakedSide, SdlBakedTextures::quantize(pixels(size.y)));
+  look.tint = packed(Color{255, 255, 255, 255});
+  const SdlBakedTextures::Baked* baked = scaledLooks_.get(
+      look, [&] { return SdlTextureCache::picture(sprite, look.width, look.height); });
+  return baked && baked->texture ? baked->texture : sprite.texture;
 }
 
 void SdlRenderer::drawBaked(const SdlBakedTextures::Baked& baked, Vec2 centre, Color tint) {
@@ -570,7 +594,8 @@ void SdlRenderer::drawImage(Rect pixels, std::string_view sprite, Color tint) {
   Vec2 centre{pixels.center().x, view_.height - pixels.center().y};
   if (path_ == DrawPath::ScaledTextures ||
       !drawBakedSprite(s, sprite, centre, pixels.size(), 0.0f, false, false, tint))
-    drawScaled(s.texture, centre, pixels.size(), 0.0f, false, false, tint);
+    drawScaled(sizedTexture(s, sprite, pixels.size()), centre, pixels.size(), 0.0f, false, false,
+               tint);
 }
 
 void SdlRenderer::drawText(std::string_view text, Vec2 anchor, int pixelSize, Color color,

@@ -69,8 +69,8 @@ class SdlRenderer {
     ScaledTextures,
   };
 
-  /// Draws into `video`'s renderer (followed when the video makes a new one). Sprites are PNG
-  /// files under `assetDir`; text uses the font file `fontPath`.
+  /// Draws into `video`'s renderer (followed when the video makes a new one). Sprites are SVG or
+  /// PNG files under `assetDir`; text uses the font file `fontPath`.
   SdlRenderer(SdlVideo& video, Log& log, std::string assetDir = "assets",
               std::string fontPath = SdlText::kDefaultFont);
   ~SdlRenderer();
@@ -137,6 +137,8 @@ class SdlRenderer {
   void drawSky(Color base);
   void drawItem(const Item& item);
   void drawSprite(const SpriteRenderer& s);
+  SDL_Texture* sizedTexture(const SdlTextureCache::Sprite& sprite, std::string_view name,
+                            Vec2 size);
   bool drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::string_view name, Vec2 centre,
                        Vec2 size, float rotation, bool flipX, bool flipY, Color tint);
   void drawScaled(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation, bool flipX,
