@@ -95,6 +95,30 @@ def scene_2():
     return s
 
 
+def scene_6():
+    """Rides the horizontal mover across the first pool and the vertical one up to the ledge,
+    jumps onto the sinking platform and waits on it, so it tips into the water and the character
+    drowns; back at the second checkpoint, rides up again, jumps on and straight off the sinking
+    platform, walks into the elevator cage, where the terrain limit stops it, pulls the bottom
+    lever, rides up and walks left to the goal."""
+    s = Script()
+    s.run(90, 1)                  # onto the horizontal mover at its left end
+    s.run(262, 0)                 # stand on it while it crosses
+    s.run(425, 1)                 # off at the far side, on to the vertical mover and up
+    s.jump(900)                   # onto the sinking platform...
+    s.run(968, 0)                 # ...and stay: it tips into the water
+    s.run(1538, 1)                # back at checkpoint 1: the vertical mover again
+    s.run(1758, 1)                # steer again on the ledge
+    s.jump(1930)                  # onto the sinking platform
+    s.run(1998, 0)
+    s.jump(2032)                  # and straight off it
+    s.run(2135, 1)                # into the cage, up to the terrain limit
+    s.run(2310, 0)
+    s.tap(2335, (125.0, 208.0))   # the bottom lever
+    s.run(2680, -1)               # at the top: left to the goal
+    return s
+
+
 def menus():
     """From the main menu to the scene selection, back, to it again, and into scene 1."""
     s = Script()
@@ -118,3 +142,5 @@ if __name__ == "__main__":
     write("scene_2.json", "Scene 2: runs and jumps through it without a death and completes it",
           "Scene_2", 1800, scene_2(),
           {"store": {"Prefs_scene_2_Completed": 1}, "deaths": 0})
+    write("scene_6.json", "Scene 6: platforms, a sinking platform that drowns it once, the elevator",
+          "Scene_6", 3300, scene_6(), {"store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})

@@ -182,6 +182,21 @@ def clips():
              for i in range(len(burst))]
     c["water_splash"] = normalize([0.8 * b * math.exp(-6 * i / RATE) + 0.5 * t
                                    for i, (b, t) in enumerate(zip(burst, thump))], 0.8)
+    # The world objects' clips, from their own generator for the same reason.
+    world_rng = random.Random(20261225)
+    c["tree_rustle"] = normalize([n * math.sin(math.pi * i / (0.5 * RATE))
+                                  for i, n in enumerate(noise(0.5, world_rng, 0.3))], 0.45)
+    c["lever_click"] = normalize([math.sin(2 * math.pi * 700 * i / RATE) * math.exp(-40 * i / RATE)
+                                  + 0.4 * n * math.exp(-50 * i / RATE)
+                                  for i, n in enumerate(noise(0.15, world_rng, 0.5))], 0.7)
+    hum = [0.6 * math.sin(2 * math.pi * 55 * i / RATE) + 0.3 * math.sin(2 * math.pi * 110 * i / RATE)
+           for i in range(int(1.2 * RATE))]
+    c["elevator_loop"] = normalize(crossfade_loop([h + 0.2 * n for h, n in zip(hum, noise(1.2, world_rng, 0.9))], 0.2), 0.45)
+    c["elevator_stop"] = normalize([math.sin(2 * math.pi * (120 - 60 * i / RATE) * i / RATE) * math.exp(-10 * i / RATE)
+                                    for i in range(int(0.4 * RATE))], 0.7)
+    c["turtle_call"] = normalize([math.sin(2 * math.pi * (220 + 80 * math.sin(2 * math.pi * 3 * i / RATE)) * i / RATE)
+                                  * math.sin(math.pi * i / (0.6 * RATE)) for i in range(int(0.6 * RATE))], 0.6)
+    c["crater_burst"] = normalize([n * math.exp(-4 * i / RATE) for i, n in enumerate(noise(0.9, world_rng, 0.7))], 0.8)
     return c
 
 

@@ -86,6 +86,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!setMode(out, CommandLine::Mode::Help, modeSet, a, error)) return false;
       continue;
     }
+    if (a == "--version") {
+      if (!setMode(out, CommandLine::Mode::Version, modeSet, a, error)) return false;
+      continue;
+    }
     if (a == "--validate") {
       if (!setMode(out, CommandLine::Mode::Validate, modeSet, a, error)) return false;
       while (i + 1 < args.size() && !isOption(args[i + 1])) out.validateDirs.push_back(args[++i]);
@@ -181,7 +185,7 @@ std::string usageText() {
          "       liana --dump SCENE [--scenes DIR]\n"
          "       liana --demo [DIR]\n"
          "       liana --benchmark [--frames N] [--screen WxH]\n"
-         "       liana --help\n"
+         "       liana --help | --version\n"
          "\n"
          "  --headless             no window and no sound: fixed 1/60 s frames\n"
          "  --frames N             run N frames (headless default 120, or the replay's length)\n"
@@ -203,6 +207,7 @@ std::string usageText() {
          "  --dump SCENE           print the loaded scene as JSON, templates expanded\n"
          "  --demo [DIR]           play the bundled replays (or those in DIR) headless, a picture\n"
          "                         of each scene into out/, and print a summary\n"
+         "  --version              print the game's version and build\n"
          "  --benchmark            time headless frames of Scene_1 under its replay, with and\n"
          "                         without drawing\n"
          "\n"

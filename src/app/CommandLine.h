@@ -10,7 +10,7 @@
 namespace app {
 
 struct CommandLine {
-  enum class Mode { Play, Validate, Dump, Help, Benchmark, Demo };
+  enum class Mode { Play, Validate, Dump, Help, Version, Benchmark, Demo };
   Mode mode = Mode::Play;
   /// --headless: no window, fixed 1/60 s frames, no audio device.
   bool headless = false;

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 
+#include "app/BuildInfo.h"
 #include "app/GameRun.h"
 #include "app/Replay.h"
 #include "platform/core/Log.h"
@@ -54,9 +55,18 @@ struct Tally {
   int items = 0;
   int errors = 0;
   std::ostream& out;
+  /// One error a line: a file may have several.
   void report(const std::string& error) {
-    ++errors;
-    out << error << "\n";
+    std::size_t start = 0;
+    while (start <= error.size()) {
+      std::size_t end = error.find('\n', start);
+      if (end == std::string::npos) end = error.size();
+      if (end > start) {
+        ++errors;
+        out << error.substr(start, end - start) << "\n";
+      }
+      start = end + 1;
+    }
   }
 };
 
@@ -134,8 +144,9 @@ std::string plural(int n, const char* one, const char* many) {
 }  // namespace
 
 std::string defaultScenesFolder() {
+  // The game's own scenes beside the program come first, so that the game can be started from
+  // any folder; ./scenes is the fallback for a program copied away from its checkout.
   std::error_code ec;
-  if (fs::is_directory("scenes", ec)) return "scenes";
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
@@ -188,6 +199,14 @@ std::string assetsFolder(const std::vector<std::string>& folders) {
   return (dir.empty() ? fs::path("assets") : dir / "assets").string();
 }
 
+/// A replay recorded by another build is still played: the game may have changed since, so it
+/// may not end as it did.
+void warnOfAnotherBuild(const std::string& path, const ReplayData& replay, std::ostream& err) {
+  if (replay.build.empty() || replay.build == buildName()) return;
+  err << "liana: warning: " << path << " was recorded by build " << replay.build
+      << ", this is build " << buildName() << "; playing it anyway\n";
+}
+
 void printResult(const RunResult& r, std::ostream& out) {
   out << "liana: " << r.frames << " frames, " << std::fixed << std::setprecision(1) << r.gameTime
       << " s of game time, ended in " << (r.endScene.empty() ? "no scene" : r.endScene) << ", "
@@ -214,6 +233,7 @@ int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std:
       err << "liana: the replay cannot be read: " << error << "\n";
       return 2;
     }
+    warnOfAnotherBuild(cl.replay, replay, err);
     o.replay = &replay;
     o.startScene = replay.scene;
     o.seed = replay.seed;

@@ -13,8 +13,8 @@ namespace app {
 /// The name of the scene the game starts with.
 inline constexpr const char* kStartScene = "Scene_Start";
 
-/// The game's scenes folder: ./scenes when it exists, else the nearest "scenes" folder (holding
-/// project.json) above the executable, else "scenes".
+/// The game's scenes folder: the nearest "scenes" folder (holding project.json) above the
+/// executable, else "scenes" in the current folder.
 std::string defaultScenesFolder();
 
 /// Loads every scene, template and animation controller of each folder; prints each error on

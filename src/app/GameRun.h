@@ -5,6 +5,7 @@
 // for), optionally under a replay or recording one, with a report at the end.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include "app/Replay.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace app {
 
@@ -43,6 +48,11 @@ struct RunOptions {
   bool terminalLog = true;
   bool progress = true;  ///< a line a second of game time on stderr (headless)
   bool draw = false;     ///< headless: draw every frame (the benchmark)
+  /// In a window: fixed 1/60 s frames (as under a replay or a recording, which always are).
+  bool fixedFrames = false;
+  /// Called before each frame with the number of the frame about to run (from 1): tests push
+  /// SDL events there and look at the game.
+  std::function<void(engine::Scene&, std::int64_t frame)> beforeFrame;
 };
 
 /// How a run ended.

@@ -4,7 +4,9 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiFillImage.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiParticles.h"
 #include "platform/ui/UiText.h"
 
 namespace app {
@@ -84,6 +86,14 @@ void paintInterface(engine::Scene& scene, engine::SdlRenderer& renderer) {
         renderer.fillRect(image->drawnRect(), color);
       else
         renderer.drawImage(image->drawnRect(), image->sprite.name, color);
+    } else if (auto* gauge = dynamic_cast<engine::UiFillImage*>(element)) {
+      if (gauge->sprite.empty())
+        renderer.fillRect(gauge->filledRect(), gauge->color);
+      else
+        renderer.drawImage(gauge->filledRect(), gauge->sprite.name, gauge->color);
+    } else if (auto* sparkle = dynamic_cast<engine::UiParticles*>(element)) {
+      for (const engine::UiParticles::Dot& dot : sparkle->dots())
+        renderer.fillRect(dot.pixels, dot.color);
     } else if (auto* text = dynamic_cast<engine::UiText*>(element)) {
       paintText(*text, renderer);
     }

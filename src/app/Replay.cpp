@@ -175,8 +175,8 @@ void readExpectation(const Json& j, const std::string& path, ReplayExpectation& 
 void readDocument(const Json& doc, ReplayData& out) {
   requireObject(doc, "/");
   onlyKeys(doc,
-           {"format", "version", "description", "scene", "seed", "screen", "frames", "prefs",
-            "expect", "events"},
+           {"format", "version", "build", "description", "scene", "seed", "screen", "frames",
+            "prefs", "expect", "events"},
            "");
   std::string format = engine::readString(member(doc, "format", "/"), "/format");
   if (format != kFormat)
@@ -188,6 +188,7 @@ void readDocument(const Json& doc, ReplayData& out) {
                                     std::to_string(version));
   if (auto it = doc.find("description"); it != doc.end())
     out.description = engine::readString(*it, "/description");
+  if (auto it = doc.find("build"); it != doc.end()) out.build = engine::readString(*it, "/build");
   out.scene = engine::readString(member(doc, "scene", "/"), "/scene");
   if (!engine::isPlainName(out.scene))
     throw DataError("/scene", "expected a scene name (letters, digits, _ and -)");
@@ -213,7 +214,7 @@ void readDocument(const Json& doc, ReplayData& out) {
     std::string path = jsonPath("/events", i);
     const Json& frame = events[i];
     requireObject(frame, path);
-    onlyKeys(frame, {"frame", "touches", "keys", "mouse"}, path);
+    onlyKeys(frame, {"frame", "touches", "keys", "mouse", "background"}, path);
     std::int64_t n = readCount(member(frame, "frame", path), jsonPath(path, "frame"), 1);
     if (n <= last)
       throw DataError(jsonPath(path, "frame"), "frames must be listed in increasing order (frame " +
@@ -224,6 +225,17 @@ void readDocument(const Json& doc, ReplayData& out) {
     readList(frame, "touches", path, readTouch, list);
     readList(frame, "keys", path, readKey, list);
     readList(frame, "mouse", path, readMouse, list);
+    if (auto it = frame.find("background"); it != frame.end()) {
+      if (!it->is_boolean())
+        throw DataError(jsonPath(path, "background"),
+                        "expected true or false, found " + engine::describeJson(*it));
+      if (it->get<bool>()) {
+        InputEvent e;
+        e.type = Type::Background;
+        e.hasPosition = false;
+        list.push_back(e);
+      }
+    }
     if (!list.empty()) out.events[n] = std::move(list);
   }
   out.frames = last;
@@ -253,8 +265,12 @@ const char* buttonName(engine::MouseButton b) {
 
 Json frameJson(std::int64_t frame, const std::vector<InputEvent>& events) {
   Json touches = Json::array(), keys = Json::array(), mouse = Json::array();
+  bool background = false;
   for (const InputEvent& e : events) {
     switch (e.type) {
+      case Type::Background:
+        background = true;
+        break;
       case Type::FingerDown:
       case Type::FingerMove:
       case Type::FingerUp:
@@ -294,6 +310,7 @@ Json frameJson(std::int64_t frame, const std::vector<InputEvent>& events) {
   if (!touches.empty()) f["touches"] = std::move(touches);
   if (!keys.empty()) f["keys"] = std::move(keys);
   if (!mouse.empty()) f["mouse"] = std::move(mouse);
+  if (background) f["background"] = true;
   return f;
 }
 
@@ -316,6 +333,7 @@ std::string replayText(const ReplayData& data) {
   Json doc;
   doc["format"] = kFormat;
   doc["version"] = kVersion;
+  if (!data.build.empty()) doc["build"] = data.build;
   if (!data.description.empty()) doc["description"] = data.description;
   doc["scene"] = data.scene;
   doc["seed"] = data.seed;

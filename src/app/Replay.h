@@ -32,6 +32,8 @@ struct ReplayData {
   std::int64_t frames = 0;
   /// Free text: what the replay plays.
   std::string description;
+  /// The game build that recorded it (app::buildName()); empty for a replay written by hand.
+  std::string build;
   /// The stored settings the run starts from (a replay runs on its own settings in memory).
   std::map<std::string, int> prefs;
   ReplayExpectation expect;

@@ -63,7 +63,9 @@ class ObservedStore : public engine::Store {
   }
   bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
   void deleteAll() override { inner_->deleteAll(); }
+  void flush() override { inner_->flush(); }
   std::map<std::string, int, std::less<>> snapshot() const override { return inner_->snapshot(); }
+  std::string saveProblem() const override { return inner_->saveProblem(); }
 
  private:
   std::unique_ptr<engine::Store> inner_;

@@ -83,8 +83,8 @@ TEST(Screenshot, SceneOneFirstFrameShowsTheSkyTheCharacterAndTheGround) {
   EXPECT_GT(beside.b, 120);
 }
 
-// A scene that cannot be loaded is shown on the picture, in a red band across its top, over the
-// scene the game stayed in (here the bonus button names a scene that does not exist).
+// A scene that cannot be loaded is shown on the picture, in a red dialog over the scene the game
+// stayed in (here the bonus button names a scene that does not exist).
 TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   TempDir dir;
   const std::string replay = dir / "bonus.json";
@@ -98,7 +98,7 @@ TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   EXPECT_NE(r.err.find("Cannot load scene 'Scene_10'"), std::string::npos) << r.err;
   Picture pic(file);
   ASSERT_TRUE(pic.ok()) << IMG_GetError();
-  Rgb band = pic.average(60, 720 - 6, 4);  // the band's left end, away from its text
+  Rgb band = pic.average(200, 200, 4);  // the dialog's lower left, away from its text
   EXPECT_GT(band.r, band.g + 60);
   EXPECT_GT(band.r, band.b + 60);
 }

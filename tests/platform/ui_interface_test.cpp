@@ -23,6 +23,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiText.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 
@@ -202,6 +203,10 @@ TEST(UiButton, PressHandlingOffIgnoresTouchesButStillBlocksThem) {
 }
 
 TEST(UiButton, CallsGoToTheOwnObjectWithoutTargetAndFaultsAreReported) {
+  test::expectError(R"(Button "Play": the target of ClickProbe.Say('Scene_Menu') is gone)");
+  test::expectError(R"(Button "Play": the target of ClickProbe.Count() is gone)");
+  test::expectError(R"(Button "Own": object "Own" has no ClickProbe)");
+
   UiRun run;
   run.tap(run.centreOf("Canvas/Own"));
   EXPECT_EQ(run.ownProbe().count, 1);

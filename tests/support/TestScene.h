@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "support/ErrorCheck.h"
 
 namespace test {
 

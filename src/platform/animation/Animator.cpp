@@ -43,20 +43,36 @@ bool conditionFits(AnimatorParameterType type, AnimatorConditionMode mode) {
   return false;
 }
 
-std::string checkTransition(const AnimatorController& c, const AnimatorTransition& t) {
+/// The fault of transition `t` (empty when it has none); `path` gets the field at fault,
+/// relative to the transition ("/to", "/conditions/1/parameter").
+std::string checkTransition(const AnimatorController& c, const AnimatorTransition& t,
+                            std::string& path) {
   std::string where = "transition " +
                       (t.fromAnyState ? std::string("from any state") : "\"" + t.from + "\"") +
                       " -> \"" + t.to + "\"";
-  if (!t.fromAnyState && !c.state(t.from)) return where + ": no state \"" + t.from + "\"";
-  if (!c.state(t.to)) return where + ": no state \"" + t.to + "\"";
-  for (const AnimatorCondition& cond : t.conditions) {
+  if (!t.fromAnyState && !c.state(t.from)) {
+    path = "/from";
+    return where + ": no state \"" + t.from + "\"";
+  }
+  if (!c.state(t.to)) {
+    path = "/to";
+    return where + ": no state \"" + t.to + "\"";
+  }
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimatorCondition& cond = t.conditions[i];
     const AnimatorParameter* p = c.parameter(cond.parameter);
-    if (!p) return where + ": no parameter \"" + cond.parameter + "\"";
-    if (!conditionFits(p->type, cond.mode))
+    std::string at = "/conditions/" + std::to_string(i);
+    if (!p) {
+      path = at + "/parameter";
+      return where + ": no parameter \"" + cond.parameter + "\"";
+    }
+    if (!conditionFits(p->type, cond.mode)) {
+      path = at + "/mode";
       return where + ": parameter \"" + cond.parameter + "\" cannot be tested with " +
              std::string(EnumNames<AnimatorConditionMode>::info()
                              .byValue(static_cast<int>(cond.mode))
                              ->first);
+    }
   }
   return {};
 }
@@ -64,15 +80,25 @@ std::string checkTransition(const AnimatorController& c, const AnimatorTransitio
 }  // namespace
 
 std::string AnimatorController::validate() const {
+  std::string path;
+  return validate(path);
+}
+
+std::string AnimatorController::validate(std::string& path) const {
   for (std::size_t i = 0; i < states.size(); ++i) {
     const AnimatorState& s = states[i];
+    std::string at = "/states/" + std::to_string(i);
+    path = at + "/name";
     if (s.name.empty()) return "a state has no name";
     for (std::size_t j = 0; j < i; ++j) {
       if (states[j].name == s.name) return "two states are named \"" + s.name + "\"";
     }
+    path = at + "/length";
     if (!(s.length > 0.0f)) return "state \"" + s.name + "\": length must be above 0";
-    for (const AnimationEvent& e : s.events) {
-      if (!(e.time >= 0.0f && e.time <= 1.0f))
+    for (std::size_t k = 0; k < s.events.size(); ++k) {
+      path = at + "/events/" + std::to_string(k) + "/time";
+      const float time = s.events[k].time;
+      if (!(time >= 0.0f && time <= 1.0f))
         return "state \"" + s.name + "\": event time must be within 0..1";
     }
     for (std::size_t k = 0; k < s.curves.size(); ++k) {
@@ -83,16 +109,23 @@ std::string AnimatorController::validate() const {
     }
   }
   for (std::size_t i = 0; i < parameters.size(); ++i) {
+    path = "/parameters/" + std::to_string(i) + "/name";
     for (std::size_t j = 0; j < i; ++j) {
       if (parameters[j].name == parameters[i].name)
         return "two parameters are named \"" + parameters[i].name + "\"";
     }
   }
+  path = "/defaultState";
   if (!defaultState.empty() && !state(defaultState))
     return "default state \"" + defaultState + "\" is not a state";
-  for (const AnimatorTransition& t : transitions) {
-    if (std::string e = checkTransition(*this, t); !e.empty()) return e;
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    std::string field;
+    if (std::string e = checkTransition(*this, transitions[i], field); !e.empty()) {
+      path = "/transitions/" + std::to_string(i) + field;
+      return e;
+    }
   }
+  path.clear();
   return {};
 }
 

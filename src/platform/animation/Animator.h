@@ -96,6 +96,9 @@ struct AnimatorController {
   /// 0..1, a state length not above 0, two states or parameters of one name, a curve whose keys
   /// are missing, out of order, outside the state or not finite), or empty.
   std::string validate() const;
+  /// The same, with the place of the fault in the controller file's terms ("/states/2/length",
+  /// "/transitions/0/conditions/1/parameter") in `path`.
+  std::string validate(std::string& path) const;
 };
 
 /// The controllers by name, shared by every Scene of the process like the type registry: they

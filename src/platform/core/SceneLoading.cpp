@@ -159,12 +159,19 @@ SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, floa
   SceneObject* root = nullptr;
   try {
     root = &copyObject(original, nullptr);
+    // Each field the way the loader writes it: through its setter when it has one, so that a
+    // copy marks what it changes like any other write.
     for (auto [src, dst] : map.order) {
       for (const FieldInfo& f : src->type().fields) {
         void* to = f.ptr(*dst);
+        if (f.set && !holdsReferences(*f.type)) {
+          f.set(*dst, f.ptr(*src));
+          continue;
+        }
         f.type->copy(to, f.ptr(*src));
         remapRefs(*f.type, to, map);
       }
+      dst->object().markForSync();
     }
     if (parent) root->setParent(parent, false);
     root->setPosition(position);

@@ -196,7 +196,8 @@ bool readAnimatorController(const Json& doc, const std::string& file, const std:
     for (std::size_t i = 0; i < transitions.size(); ++i)
       c.transitions.push_back(readTransition(transitions[i], jsonPath("/transitions", i)));
     if (c.states.empty()) throw DataError("/states", "expected at least one state");
-    if (std::string why = c.validate(); !why.empty()) throw DataError("", why);
+    std::string at;
+    if (std::string why = c.validate(at); !why.empty()) throw DataError(at, why);
   } catch (const DataError& e) {
     error = dataErrorText(file, e.path(), e.message());
     return false;

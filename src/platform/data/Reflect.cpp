@@ -2,7 +2,14 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 
 namespace engine {
 
@@ -29,7 +36,122 @@ std::string readableTypeName(std::string_view mangled) {
   return name.substr(start);
 }
 
+std::string numberText(double v, bool isFloat) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  auto res = isFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                     : std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+  return std::string(buf, res.ptr);
+}
+
+std::string limitText(const Limit& l) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", l.value);
+  switch (l.kind) {
+    case Limit::AtLeast:
+      return std::string("at least ") + buf;
+    case Limit::Above:
+      return std::string("more than ") + buf;
+    case Limit::AtMost:
+      return std::string("at most ") + buf;
+    case Limit::Below:
+      return std::string("less than ") + buf;
+  }
+  return buf;
+}
+
+bool keeps(const Limit& l, double v) {
+  switch (l.kind) {
+    case Limit::AtLeast:
+      return v >= l.value;
+    case Limit::Above:
+      return v > l.value;
+    case Limit::AtMost:
+      return v <= l.value;
+    case Limit::Below:
+      return v < l.value;
+  }
+  return true;
+}
+
+/// Checks the numbers of one value (a number, a vector's parts, an array's elements).
+bool checkNumbers(const ValueType& type, const void* value, const std::vector<Limit>& limits,
+                  const std::string& at, FieldProblem& problem) {
+  auto one = [&](double v, bool isFloat, const std::string& where) {
+    std::string message = checkNumber(v, isFloat, limits);
+    if (message.empty()) return true;
+    problem = {where, std::move(message)};
+    return false;
+  };
+  switch (type.kind) {
+    case ValueKind::Int:
+      return one(*static_cast<const int*>(value), false, at);
+    case ValueKind::Float:
+      return one(*static_cast<const float*>(value), true, at);
+    case ValueKind::Vec2: {
+      const Vec2& v = *static_cast<const Vec2*>(value);
+      return one(v.x, true, at + "/0") && one(v.y, true, at + "/1");
+    }
+    case ValueKind::Vec3: {
+      const Vec3& v = *static_cast<const Vec3*>(value);
+      return one(v.x, true, at + "/0") && one(v.y, true, at + "/1") && one(v.z, true, at + "/2");
+    }
+    case ValueKind::Array: {
+      void* array = const_cast<void*>(value);
+      for (std::size_t i = 0, n = type.arraySize(value); i < n; ++i) {
+        if (!checkNumbers(*type.element, type.arrayAt(array, i), limits,
+                          at + "/" + std::to_string(i), problem))
+          return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
 }  // namespace
+
+std::string checkNumber(double v, bool isFloat, const std::vector<Limit>& limits) {
+  if (!std::isfinite(v)) return "expected a finite number, found " + numberText(v, isFloat);
+  for (const Limit& l : limits) {
+    if (!keeps(l, v)) return "expected " + limitText(l) + ", found " + numberText(v, isFloat);
+  }
+  return {};
+}
+
+bool checkFieldValue(const FieldInfo& field, const void* value, FieldProblem& problem) {
+  if (!checkNumbers(*field.type, value, field.limits, "", problem)) return false;
+  if (field.check) {
+    std::string message = field.check(value);
+    if (!message.empty()) {
+      problem = {"", std::move(message)};
+      return false;
+    }
+  }
+  return true;
+}
+
+bool holdsReferences(const ValueType& type) {
+  if (type.kind == ValueKind::ObjectRef || type.kind == ValueKind::ComponentRef) return true;
+  return type.kind == ValueKind::Array && holdsReferences(*type.element);
+}
+
+void refuseFieldValue(const Component& c, std::string_view field, const std::string& message) {
+  c.scene().log().error(std::string(c.typeName()) + " on '" + c.object().name() +
+                        "': " + std::string(field) + " refused: " + message);
+}
+
+bool acceptFieldValue(const Component& c, std::string_view field, const ValueType& type,
+                      const void* value) {
+  const FieldInfo* f = c.type().field(field);
+  if (f == nullptr || f->type != &type) return true;
+  FieldProblem problem;
+  if (checkFieldValue(*f, value, problem)) return true;
+  refuseFieldValue(c, std::string(field) + problem.at, problem.message);
+  return false;
+}
 
 const std::pair<std::string_view, int>* EnumInfo::byName(std::string_view n) const {
   for (const auto& v : values)

@@ -144,7 +144,31 @@ struct ValueType {
 
   /// Copies a value of this type from src to dst (both point to the C++ value).
   void (*copy)(void* dst, const void* src) = nullptr;
+  /// A new value of this type at its default, and its end (the loader reads into one before it
+  /// writes the field through its setter).
+  void* (*create)() = nullptr;
+  void (*destroy)(void*) = nullptr;
+  /// For references, templates, assets and calls: whether the value names nothing.
+  bool (*isEmpty)(const void*) = nullptr;
 };
+
+/// A value of a described type, owned: the loader's scratch copy of one field.
+class ValueBox {
+ public:
+  explicit ValueBox(const ValueType& type) : type_(&type), p_(type.create()) {}
+  ~ValueBox() { type_->destroy(p_); }
+  ValueBox(const ValueBox&) = delete;
+  ValueBox& operator=(const ValueBox&) = delete;
+  void* get() const { return p_; }
+
+ private:
+  const ValueType* type_;
+  void* p_;
+};
+
+/// Whether a value of this type holds object or component references (itself or in its
+/// elements): such values are resolved in place once every object of a scene exists.
+bool holdsReferences(const ValueType& type);
 
 template <class T>
 const ValueType& valueTypeOf();
@@ -172,6 +196,22 @@ inline Limit positive() {
 inline Limit nonNegative() {
   return atLeast(0.0);
 }
+/// Both bounds of a symmetric range: -r <= v <= r.
+struct Range {
+  double radius;
+};
+inline Range within(double r) {
+  return {r};
+}
+
+/// What a level can hold: a level is at most some thousands of units across, so positions
+/// (object positions, joint anchors) stay within kMaxCoordinate of the origin and sizes (box and
+/// sprite sizes, radii, offsets and outline points about an object) within kMaxSize. Scales stay
+/// within kMaxScale; rotations within kMaxRotation degrees.
+inline constexpr double kMaxCoordinate = 1e5;
+inline constexpr double kMaxSize = 1e4;
+inline constexpr double kMaxScale = 1e4;
+inline constexpr double kMaxRotation = 1e6;
 
 /// A reference the component cannot work without: left empty in scene data, it is a load error.
 struct Required {};
@@ -190,8 +230,9 @@ SetterRule<C, A> setter(void (C::*fn)(A)) {
   return {fn};
 }
 
-/// A check of a whole value that limits cannot say (polygon points not on one line, lower <=
-/// upper): returns "" when the value is valid, else what was expected ("at least 3 points").
+/// A check of a whole value that limits cannot say (polygon points not on one line): returns ""
+/// when the value is valid, else the message, "expected ..., found ..." ("expected 3 to 8
+/// points, found 1").
 template <class V>
 struct CheckRule {
   std::function<std::string(const V&)> fn;
@@ -219,6 +260,39 @@ struct FieldInfo {
   const void* ptr(const Component& c) const { return address(const_cast<Component&>(c)); }
 };
 
+/// Where a value breaks its field's rules: the JSON path below the field ("" for the field
+/// itself, "/1" for a vector's y or an array's second element) and the message ("expected more
+/// than 0, found -2").
+struct FieldProblem {
+  std::string at;
+  std::string message;
+};
+
+/// Checks a value against its field's rules: every float finite (vector parts and array
+/// elements included), the limits, the whole-value check. (An empty required reference is the
+/// loader's to find: references are resolved after the values are read.) Returns false and fills
+/// `problem` when a rule is broken.
+bool checkFieldValue(const FieldInfo& field, const void* value, FieldProblem& problem);
+/// The limits alone, on one number: "" when it keeps them, else "expected more than 0, found -2".
+std::string checkNumber(double value, bool isFloat, const std::vector<Limit>& limits);
+
+/// The run-time side of the rules: a setter asks before it writes. A value that breaks its
+/// field's rules is refused with one error line naming the object ("CircleCollider on 'Ball':
+/// radius refused: expected more than 0, found -2"), and the field keeps its last valid value.
+bool acceptFieldValue(const Component& c, std::string_view field, const ValueType& type,
+                      const void* value);
+template <class V>
+bool acceptField(const Component& c, std::string_view field, const V& value);
+/// Logs a refused value in the same form, for rules a setter checks itself.
+void refuseFieldValue(const Component& c, std::string_view field, const std::string& message);
+
+/// A rule over several fields of one component (lower <= upper), reported at `field`: returns
+/// "" when the component is valid, else the message.
+struct ComponentRule {
+  std::string field;
+  std::function<std::string(const Component&)> check;
+};
+
 /// One operation that buttons and animation events may call, with at most one argument.
 struct OpInfo {
   std::string name;
@@ -235,6 +309,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // null for unregistered types
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::vector<ComponentRule> rules;
   /// True for engine-side types whose refs accept derived types (e.g. "Collider").
   std::function<bool(const Component&)> isInstance;
   /// The per-frame hooks the type overrides (HookBits); unknown types are called for all.
@@ -306,12 +381,29 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A rule over several fields, checked once the scene data has written them all; `field`
+  /// names the field a broken rule is reported at.
+  ///
+  ///   t.rule("upperAngle", [](const HingeJoint& j) { return j.upperAngle() >= j.lowerAngle() ?
+  ///          "" : "expected at least lowerAngle"; })
+  TypeBuilder& rule(std::string_view field, std::function<std::string(const T&)> fn) {
+    info_.rules.push_back({std::string(field), [fn = std::move(fn)](const Component& c) {
+                             return fn(static_cast<const T&>(c));
+                           }});
+    return *this;
+  }
+
   TypeInfo& info() { return info_; }
 
  private:
   template <class V>
   static void apply(FieldInfo& f, Limit l) {
     f.limits.push_back(l);
+  }
+  template <class V>
+  static void apply(FieldInfo& f, Range r) {
+    f.limits.push_back(atLeast(-r.radius));
+    f.limits.push_back(atMost(r.radius));
   }
   template <class V>
   static void apply(FieldInfo& f, Required) {
@@ -358,6 +450,8 @@ template <class T>
 ValueType plainValueType(ValueKind kind, std::string_view name) {
   ValueType v{kind, name};
   v.copy = [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); };
+  v.create = []() -> void* { return new T(); };
+  v.destroy = [](void* p) { delete static_cast<T*>(p); };
   return v;
 }
 template <class T>
@@ -405,9 +499,13 @@ const ValueType& valueTypeOf() {
     } else if constexpr (std::is_same_v<T, LayerMask>) {
       return detail::plainValueType<T>(ValueKind::LayerMask, "layerMask");
     } else if constexpr (std::is_same_v<T, TemplateRef>) {
-      return detail::plainValueType<T>(ValueKind::TemplateRef, "template");
+      ValueType v = detail::plainValueType<T>(ValueKind::TemplateRef, "template");
+      v.isEmpty = [](const void* p) { return static_cast<const T*>(p)->empty(); };
+      return v;
     } else if constexpr (std::is_same_v<T, OpCall>) {
-      return detail::plainValueType<T>(ValueKind::OpCall, "call");
+      ValueType v = detail::plainValueType<T>(ValueKind::OpCall, "call");
+      v.isEmpty = [](const void* p) { return static_cast<const T*>(p)->empty(); };
+      return v;
     } else if constexpr (std::is_enum_v<T>) {
       ValueType v = detail::plainValueType<T>(ValueKind::Enum, EnumNames<T>::info().name);
       v.enumInfo = &EnumNames<T>::info();
@@ -417,6 +515,7 @@ const ValueType& valueTypeOf() {
     } else if constexpr (detail::IsAsset<T>::value) {
       ValueType v = detail::plainValueType<T>(ValueKind::Asset, "asset");
       v.assetKind = detail::IsAsset<T>::kind;
+      v.isEmpty = [](const void* p) { return static_cast<const T*>(p)->empty(); };
       return v;
     } else if constexpr (detail::IsRef<T>::value) {
       using Target = typename detail::IsRef<T>::Target;
@@ -424,6 +523,7 @@ const ValueType& valueTypeOf() {
         ValueType v = detail::plainValueType<T>(ValueKind::ObjectRef, "object");
         v.getObject = [](const void* p) { return static_cast<const T*>(p)->get(); };
         v.setObject = [](void* p, SceneObject* o) { static_cast<T*>(p)->reset(o); };
+        v.isEmpty = [](const void* p) { return static_cast<const T*>(p)->get() == nullptr; };
         return v;
       } else {
         ValueType v =
@@ -439,6 +539,7 @@ const ValueType& valueTypeOf() {
           return true;
         };
         v.findOn = [](const SceneObject& o) -> Component* { return o.getComponent<Target>(); };
+        v.isEmpty = [](const void* p) { return static_cast<const T*>(p)->get() == nullptr; };
         return v;
       }
     } else if constexpr (detail::IsVector<T>::value) {
@@ -454,6 +555,11 @@ const ValueType& valueTypeOf() {
     }
   }();
   return type;
+}
+
+template <class V>
+bool acceptField(const Component& c, std::string_view field, const V& value) {
+  return acceptFieldValue(c, field, valueTypeOf<V>(), &value);
 }
 
 /// Registers a component type under its class name, from its source file.

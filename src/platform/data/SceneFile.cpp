@@ -23,14 +23,39 @@ std::string refTargetName(const ValueType& type) {
   return std::string(type.name);
 }
 
-/// Builds scene objects from expanded descriptions, then resolves the references between them.
+/// What a reference of this type names, for messages.
+std::string referenceKind(const ValueType& type) {
+  switch (type.kind) {
+    case ValueKind::ObjectRef:
+      return "an object";
+    case ValueKind::ComponentRef:
+      return "a " + refTargetName(type);
+    case ValueKind::TemplateRef:
+      return "a template";
+    case ValueKind::Asset:
+      return "an asset";
+    default:
+      return "a value";
+  }
+}
+
+bool isNoneJson(const Json& j) {
+  return j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty());
+}
+
+/// Builds scene objects from expanded descriptions, then resolves the references between them
+/// and checks what needs the whole scene (required references, rules over several fields, the
+/// scale of objects that carry colliders). Faults go to the error list; the load goes on, so that
+/// one load reports them all.
 class Builder {
  public:
-  Builder(const SceneFile& files, Scene& scene) : files_(files), scene_(scene) {}
+  Builder(const SceneFile& files, Scene& scene, ErrorList& errors)
+      : files_(files), scene_(scene), errors_(errors) {}
 
   SceneObject& object(ObjectSpec& desc, SceneObject* parent) {
     SceneObject& o = scene_.createObject(desc.name, parent);
     desc.built = &o;
+    if (parent == nullptr) roots_.push_back(&desc);
     o.setTag(desc.tag);
     o.setLayer(desc.layer);
     o.setLocalPosition(desc.position);
@@ -42,8 +67,17 @@ class Builder {
     return o;
   }
 
-  void resolveReferences() {
-    for (const PendingRef& r : refs_) resolve(r);
+  /// Once every object exists. References are resolved only when the expansion was whole: ids
+  /// in a part that failed would only add errors that follow from the first.
+  void finish(bool resolveReferences) {
+    if (resolveReferences) {
+      for (const PendingRef& r : refs_) noteErrors(errors_, *r.field->file, [&] { resolve(r); });
+    }
+    for (const ComponentSpec* c : components_) {
+      checkRequired(*c);
+      checkRules(*c);
+    }
+    for (const ObjectSpec* root : roots_) checkScales(*root);
   }
 
  private:
@@ -59,27 +93,93 @@ class Builder {
     Component* c = o.addComponent(desc.type->name);
     if (!c) throw SceneError("component type " + desc.type->name + " could not be created");
     desc.built = c;
+    components_.push_back(&desc);
     if (!desc.enabled) c->setEnabled(false);
     for (const FieldSpec& f : desc.fields) {
-      const FieldInfo* info = desc.type->field(f.name);
-      ValueReadContext ctx;
-      ctx.settings = &scene_.settings();
-      ctx.deferReference = [this, &f](const ValueType& type, void* dst, const std::string& text,
-                                      const std::string& path) {
-        refs_.push_back({&type, dst, text, &f, path});
-      };
-      ctx.templateExists = [this](const std::string& name) {
-        return !files_.templateFile(name).empty();
-      };
-      ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
-        return kind != AssetKind::AnimatorController || loadController(name, why);
-      };
-      try {
-        readValue(*info->type, *f.value, info->ptr(*c), f.path, ctx);
-      } catch (const DataError& e) {
-        throw SceneError(dataErrorText(*f.file, e.path(), e.message()));
-      }
+      noteErrors(errors_, *f.file, [&] { write(*desc.type->field(f.name), f, *c); });
     }
+    o.markForSync();
+  }
+
+  /// Writes one field the way code does: read into a value of its own, checked against the
+  /// field's rules, then handed to its setter (or written directly when it has none). A value
+  /// that breaks a rule never reaches the component. References are read in place and resolved
+  /// once every object exists.
+  void write(const FieldInfo& info, const FieldSpec& f, Component& c) {
+    ValueReadContext ctx;
+    ctx.settings = &scene_.settings();
+    ctx.deferReference = [this, &f](const ValueType& type, void* dst, const std::string& text,
+                                    const std::string& path) {
+      refs_.push_back({&type, dst, text, &f, path});
+    };
+    ctx.templateExists = [this](const std::string& name) {
+      return !files_.templateFile(name).empty();
+    };
+    ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
+      return kind != AssetKind::AnimatorController || loadController(name, why);
+    };
+    if (holdsReferences(*info.type)) {
+      readValue(*info.type, *f.value, info.ptr(c), f.path, ctx);
+      return;
+    }
+    ValueBox value(*info.type);
+    readValue(*info.type, *f.value, value.get(), f.path, ctx);
+    FieldProblem problem;
+    if (!checkFieldValue(info, value.get(), problem))
+      throw DataError(f.path + problem.at, problem.message);
+    if (info.set)
+      info.set(c, value.get());
+    else
+      info.type->copy(info.ptr(c), value.get());
+  }
+
+  void checkRequired(const ComponentSpec& desc) {
+    for (const FieldInfo& info : desc.type->fields) {
+      if (!info.required || !info.type->isEmpty || !info.type->isEmpty(info.ptr(*desc.built)))
+        continue;
+      const FieldSpec* f = desc.field(info.name);
+      // A reference written but not found has its error already.
+      if (f != nullptr && !isNoneJson(*f->value)) continue;
+      const std::string& file = f != nullptr ? *f->file : *desc.file;
+      std::string path = f != nullptr ? f->path : jsonPath(desc.path, info.name);
+      errors_.add(dataErrorText(file, path,
+                                "expected " + referenceKind(*info.type) +
+                                    " (the component needs one), found " +
+                                    (f != nullptr ? describeJson(*f->value) : "nothing")));
+    }
+  }
+
+  void checkRules(const ComponentSpec& desc) {
+    for (const ComponentRule& rule : desc.type->rules) {
+      std::string message = rule.check(*desc.built);
+      if (message.empty()) continue;
+      const FieldSpec* f = desc.field(rule.field);
+      const std::string& file = f != nullptr ? *f->file : *desc.file;
+      std::string path = f != nullptr ? f->path : jsonPath(desc.path, rule.field);
+      errors_.add(dataErrorText(file, path, message));
+    }
+  }
+
+  /// Whether the object or one below it carries a collider; an object that does needs a scale
+  /// other than 0 on x and y (a collider squashed flat has no area, and no mass to give).
+  bool checkScales(const ObjectSpec& desc) {
+    bool colliders = false;
+    for (const auto& child : desc.children) colliders = checkScales(*child) || colliders;
+    static const TypeInfo* collider = TypeRegistry::instance().find("Collider");
+    for (const ComponentSpec& c : desc.components) {
+      if (collider != nullptr && collider->isInstance && c.built != nullptr &&
+          collider->isInstance(*c.built))
+        colliders = true;
+    }
+    if (!colliders || desc.scalePath.empty()) return colliders;
+    const float parts[2] = {desc.scale.x, desc.scale.y};
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (parts[i] != 0.0f) continue;
+      errors_.add(dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
+                                "expected a scale other than 0 (a collider hangs on this object), "
+                                "found 0"));
+    }
+    return colliders;
   }
 
   /// Reads a controller the scene names into the shared library, once a load.
@@ -146,7 +246,10 @@ class Builder {
 
   const SceneFile& files_;
   Scene& scene_;
+  ErrorList& errors_;
   std::vector<PendingRef> refs_;
+  std::vector<ComponentSpec*> components_;
+  std::vector<const ObjectSpec*> roots_;
   std::set<std::string> controllers_;
 };
 
@@ -251,11 +354,14 @@ bool SceneFile::buildSceneText(std::string_view text, const std::string& file, S
 bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& scene,
                                std::string& error) {
   try {
-    Expander expander(*this, scene.settings());
+    ErrorList errors;
+    Expander expander(*this, scene.settings(), errors);
     auto roots = expander.scene(doc, file);
-    Builder builder(*this, scene);
+    const bool whole = errors.empty();
+    Builder builder(*this, scene, errors);
     for (auto& root : roots) builder.object(*root, nullptr);
-    builder.resolveReferences();
+    builder.finish(whole);
+    errors.throwIfAny();
     return true;
   } catch (const SceneError& e) {
     error = e.what();
@@ -277,11 +383,14 @@ SceneObject* SceneFile::buildTemplate(std::string_view name, Scene& scene, std::
     return nullptr;
   }
   try {
-    Expander expander(*this, scene.settings());
+    ErrorList errors;
+    Expander expander(*this, scene.settings(), errors);
     auto root = expander.templateRoot(name);
-    Builder builder(*this, scene);
+    const bool whole = errors.empty();
+    Builder builder(*this, scene, errors);
     SceneObject& object = builder.object(*root, nullptr);
-    builder.resolveReferences();
+    builder.finish(whole);
+    errors.throwIfAny();
     return &object;
   } catch (const SceneError& e) {
     error = e.what();

@@ -14,7 +14,31 @@ ComponentSpec* ObjectSpec::component(std::string_view key) {
   return nullptr;
 }
 
+const FieldSpec* ComponentSpec::field(std::string_view name) const {
+  for (const auto& f : fields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
 namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += (s.empty() ? "" : "\n") + l;
+  return s;
+}
+
+/// Reads a transform vector and holds each coordinate within `radius`.
+Vec3 readBoundedVec3(const Json& j, const std::string& path, double radius) {
+  Vec3 v = readVec3(j, path);
+  const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
+  const float parts[3] = {v.x, v.y, v.z};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string message = checkNumber(parts[i], true, limits);
+    if (!message.empty()) throw DataError(jsonPath(path, i), message);
+  }
+  return v;
+}
 
 const char* kObjectProperties =
     "id, name, tag, layer, active, transform, components, children, template, overrides";
@@ -57,8 +81,27 @@ std::string templateChain(const std::vector<std::string>& stack, const std::stri
 
 }  // namespace
 
-Expander::Expander(const SceneFile& files, const ProjectSettings& settings)
-    : files_(files), settings_(settings) {}
+void ErrorList::add(std::string error) {
+  if (std::find(errors_.begin(), errors_.end(), error) != errors_.end()) return;
+  errors_.push_back(std::move(error));
+  if (errors_.size() >= kMaxErrors) {
+    std::vector<std::string> all = errors_;
+    all.push_back("(stopped after " + std::to_string(kMaxErrors) + " errors)");
+    throw ErrorsFull(joined(all));
+  }
+}
+
+void ErrorList::throwIfAny() const {
+  if (!errors_.empty()) throw SceneError(joined(errors_));
+}
+
+Expander::Expander(const SceneFile& files, const ProjectSettings& settings, ErrorList& errors)
+    : files_(files), settings_(settings), errors_(errors) {}
+
+template <class F>
+void Expander::noting(const std::string& file, F&& step) {
+  noteErrors(errors_, file, std::forward<F>(step));
+}
 
 void Expander::fail(const std::string& file, const std::string& path,
                     const std::string& message) const {
@@ -90,7 +133,8 @@ std::vector<std::unique_ptr<ObjectSpec>> Expander::scene(const Json& doc, const 
   Scope& scope = newScope();
   std::vector<std::unique_ptr<ObjectSpec>> roots;
   for (std::size_t i = 0; i < it->size(); ++i)
-    roots.push_back(object((*it)[i], file, jsonPath("/objects", i), scope, 1));
+    noting(file,
+           [&] { roots.push_back(object((*it)[i], file, jsonPath("/objects", i), scope, 1)); });
   return roots;
 }
 
@@ -159,7 +203,7 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
     // its own.
     for (const auto& [localId, desc] : local.ids) addId(scope, localId, *desc, file, "");
   }
-  if (auto id = j.find("id"); id != j.end()) {
+  if (auto id = j.find("id"); id != j.end() && id->is_string()) {
     // The template's own ids become "<instance id>.<id>" for the file that instances it.
     const std::string& prefix = id->get_ref<const std::string&>();
     for (const auto& [localId, desc] : local.ids)
@@ -176,9 +220,9 @@ void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& desc, cons
 void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
                      const std::string& path, Scope& scope, PatchKind kind, int depth) {
   if (!j.is_object()) fail(file, path, "expected an object, found " + describeJson(j));
-  try {
-    for (const auto& [key, v] : j.items()) {
-      std::string p = jsonPath(path, key);
+  for (const auto& [key, v] : j.items()) {
+    std::string p = jsonPath(path, key);
+    noting(file, [&] {
       if (key == "id") {
         if (!v.is_string() || !isPlainName(v.get_ref<const std::string&>()))
           fail(file, p, "expected an id (letters, digits, '_' or '-'), found " + describeJson(v));
@@ -195,13 +239,16 @@ void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
       } else if (key == "active") {
         desc.active = readBool(v, p);
       } else if (key == "transform") {
-        patchTransform(desc, v, p);
+        patchTransform(desc, v, file, p);
       } else if (key == "components") {
         patchComponents(desc, v, file, p, scope);
       } else if (key == "children") {
         if (!v.is_array()) fail(file, p, "expected an array of objects, found " + describeJson(v));
-        for (std::size_t i = 0; i < v.size(); ++i)
-          desc.children.push_back(object(v[i], file, jsonPath(p, i), scope, depth + 1));
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          noting(file, [&] {
+            desc.children.push_back(object(v[i], file, jsonPath(p, i), scope, depth + 1));
+          });
+        }
       } else if (key == "overrides") {
         if (kind != PatchKind::Instance)
           fail(file, p, "overrides apply to template instances only (objects with \"template\")");
@@ -209,24 +256,31 @@ void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
       } else {
         fail(file, p, std::string("unknown property (expected ") + kObjectProperties + ")");
       }
-    }
-  } catch (const DataError& e) {
-    fail(file, e.path(), e.message());
+    });
   }
 }
 
-void Expander::patchTransform(ObjectSpec& desc, const Json& j, const std::string& path) {
+void Expander::patchTransform(ObjectSpec& desc, const Json& j, const std::string& file,
+                              const std::string& path) {
   if (!j.is_object()) throw DataError(path, "expected an object, found " + describeJson(j));
   for (const auto& [key, v] : j.items()) {
     std::string p = jsonPath(path, key);
-    if (key == "position")
-      desc.position = readVec3(v, p);
-    else if (key == "rotation")
-      desc.rotation = readFloat(v, p);
-    else if (key == "scale")
-      desc.scale = readVec3(v, p);
-    else
-      throw DataError(p, "unknown property (expected position, rotation, scale)");
+    noting(file, [&] {
+      if (key == "position") {
+        desc.position = readBoundedVec3(v, p, kMaxCoordinate);
+      } else if (key == "rotation") {
+        float r = readFloat(v, p);
+        std::string message = checkNumber(r, true, {atLeast(-kMaxRotation), atMost(kMaxRotation)});
+        if (!message.empty()) throw DataError(p, message);
+        desc.rotation = r;
+      } else if (key == "scale") {
+        desc.scale = readBoundedVec3(v, p, kMaxScale);
+        desc.scaleFile = &keepFileName(file);
+        desc.scalePath = p;
+      } else {
+        throw DataError(p, "unknown property (expected position, rotation, scale)");
+      }
+    });
   }
 }
 
@@ -235,7 +289,7 @@ void Expander::patchComponents(ObjectSpec& desc, const Json& j, const std::strin
   if (!j.is_object())
     throw DataError(path, "expected an object of components by type, found " + describeJson(j));
   for (const auto& [key, v] : j.items())
-    patchComponent(desc, key, v, file, jsonPath(path, key), scope);
+    noting(file, [&] { patchComponent(desc, key, v, file, jsonPath(path, key), scope); });
 }
 
 void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
@@ -261,25 +315,27 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
                         describeJson(j));
   ComponentSpec* c = desc.component(key);
   if (!c) {
-    desc.components.push_back({key, type, true, {}, nullptr});
+    desc.components.push_back({key, type, true, {}, nullptr, &keepFileName(file), path});
     c = &desc.components.back();
   }
   for (const auto& [name, v] : j.items()) {
     std::string p = jsonPath(path, name);
-    if (name == "enabled") {
-      c->enabled = readBool(v, p);
-      continue;
-    }
-    if (!type->field(name))
-      throw DataError(p,
-                      "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
-    FieldSpec f{name, &v, &keepFileName(file), p, &scope};
-    auto it = std::find_if(c->fields.begin(), c->fields.end(),
-                           [&f](const FieldSpec& g) { return g.name == f.name; });
-    if (it != c->fields.end())
-      *it = std::move(f);
-    else
-      c->fields.push_back(std::move(f));
+    noting(file, [&] {
+      if (name == "enabled") {
+        c->enabled = readBool(v, p);
+        return;
+      }
+      if (!type->field(name))
+        throw DataError(p,
+                        "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
+      FieldSpec f{name, &v, &keepFileName(file), p, &scope};
+      auto it = std::find_if(c->fields.begin(), c->fields.end(),
+                             [&f](const FieldSpec& g) { return g.name == f.name; });
+      if (it != c->fields.end())
+        *it = std::move(f);
+      else
+        c->fields.push_back(std::move(f));
+    });
   }
 }
 
@@ -289,9 +345,11 @@ void Expander::applyOverrides(ObjectSpec& root, const Json& j, const std::string
     throw DataError(path, "expected an object of child name paths, found " + describeJson(j));
   for (const auto& [namePath, v] : j.items()) {
     std::string p = jsonPath(path, namePath);
-    ObjectSpec* target = namePath.empty() ? nullptr : findChild(root, namePath);
-    if (!target) throw DataError(p, "no child \"" + namePath + "\" in the template");
-    patch(*target, v, file, p, scope, PatchKind::Override, depth);
+    noting(file, [&] {
+      ObjectSpec* target = namePath.empty() ? nullptr : findChild(root, namePath);
+      if (!target) throw DataError(p, "no child \"" + namePath + "\" in the template");
+      patch(*target, v, file, p, scope, PatchKind::Override, depth);
+    });
   }
 }
 

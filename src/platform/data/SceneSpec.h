@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/Reflect.h"
 #include "platform/data/ValueJson.h"
 
@@ -53,6 +54,11 @@ struct ComponentSpec {
   bool enabled = true;
   std::vector<FieldSpec> fields;
   Component* built = nullptr;
+  // Where the component was first written, for the fields it leaves out.
+  const std::string* file = nullptr;
+  std::string path;
+
+  const FieldSpec* field(std::string_view name) const;
 };
 
 struct ObjectSpec {
@@ -63,6 +69,9 @@ struct ObjectSpec {
   Vec3 position;
   float rotation = 0.0f;
   Vec3 scale{1.0f, 1.0f, 1.0f};
+  // Where the scale was written (empty path: not written), for the checks of its colliders.
+  const std::string* scaleFile = nullptr;
+  std::string scalePath;
   std::vector<ComponentSpec> components;
   std::vector<std::unique_ptr<ObjectSpec>> children;
   SceneObject* built = nullptr;
@@ -76,10 +85,48 @@ class SceneError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Thrown once the error list is full: the load stops there.
+class ErrorsFull : public SceneError {
+ public:
+  using SceneError::SceneError;
+};
+
+/// A load lists at most this many errors.
+inline constexpr std::size_t kMaxErrors = 100;
+
+/// The errors of one load, in the order found. A fault in one value does not stop the load from
+/// looking at the others, so a level designer sees them all at once.
+class ErrorList {
+ public:
+  /// Adds an error in its final form; throws once the list is full.
+  void add(std::string error);
+  bool empty() const { return errors_.empty(); }
+  /// Throws the whole list as one SceneError (one error a line) when there is any.
+  void throwIfAny() const;
+
+ private:
+  std::vector<std::string> errors_;
+};
+
+/// Runs one step of a load; a fault it throws (a DataError of `file`, or a SceneError) is added
+/// to `errors` and the load goes on.
+template <class F>
+void noteErrors(ErrorList& errors, const std::string& file, F&& step) {
+  try {
+    step();
+  } catch (const ErrorsFull&) {
+    throw;
+  } catch (const SceneError& e) {
+    errors.add(e.what());
+  } catch (const DataError& e) {
+    errors.add(dataErrorText(file, e.path(), e.message()));
+  }
+}
+
 /// Expands scene and template documents into object descriptions. One expander serves one load.
 class Expander {
  public:
-  Expander(const SceneFile& files, const ProjectSettings& settings);
+  Expander(const SceneFile& files, const ProjectSettings& settings, ErrorList& errors);
 
   /// The root objects of a scene document.
   std::vector<std::unique_ptr<ObjectSpec>> scene(const Json& doc, const std::string& file);
@@ -95,7 +142,11 @@ class Expander {
                                        const std::string& path, Scope& scope, int depth);
   void patch(ObjectSpec& desc, const Json& j, const std::string& file, const std::string& path,
              Scope& scope, PatchKind kind, int depth);
-  void patchTransform(ObjectSpec& desc, const Json& j, const std::string& path);
+  void patchTransform(ObjectSpec& desc, const Json& j, const std::string& file,
+                      const std::string& path);
+  /// Runs one step of the expansion; a fault it throws is noted and the expansion goes on.
+  template <class F>
+  void noting(const std::string& file, F&& step);
   void patchComponents(ObjectSpec& desc, const Json& j, const std::string& file,
                        const std::string& path, Scope& scope);
   void patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
@@ -113,6 +164,7 @@ class Expander {
 
   const SceneFile& files_;
   const ProjectSettings& settings_;
+  ErrorList& errors_;
   std::map<std::string, std::unique_ptr<Json>> templates_;
   std::deque<std::string> fileNames_;
   std::vector<std::unique_ptr<Scope>> scopes_;

@@ -11,9 +11,11 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/FingerIdPool.h"
 
 namespace engine {
 
@@ -113,7 +115,10 @@ struct InputEvent {
     KeyUp,
     MouseDown,
     MouseUp,
-    MouseMove
+    MouseMove,
+    /// The game went to the background: the window lost its focus or was minimised, or the
+    /// phone sent the app away. The source lifts everything held before it.
+    Background
   };
   Type type = Type::FingerDown;
   int finger = 0;
@@ -188,6 +193,10 @@ class Input {
   bool keyDown(Key k) const { return keysDown_[index(k)]; }
   bool keyUp(Key k) const { return keysUp_[index(k)]; }
 
+  // ---- the app ----
+  /// Whether the game was sent to the background in this frame (InputEvent::Type::Background).
+  bool wentToBackground() const { return background_; }
+
   // ---- screen ----
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
@@ -212,14 +221,15 @@ class Input {
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
   void ageTouches();
   Finger* liveFinger(int sourceId);
-  int lowestFreeId() const;
   void fingerDown(const InputEvent& e);
   void fingerLifted(const InputEvent& e, TouchPhase phase);
   void rebuildTouchList();
 
   std::unique_ptr<InputSource> source_;
   std::vector<InputEvent> events_;
-  std::vector<Finger> fingers_;  // in the order they came down
+  std::vector<Finger> fingers_;                // in the order they came down
+  std::unordered_map<int, std::size_t> live_;  // source id -> its finger down in fingers_
+  FingerIdPool fingerIds_;
   std::vector<Touch> touches_;
   bool multiTouch_ = true;
 
@@ -227,6 +237,7 @@ class Input {
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> keysHeld_{}, keysDown_{}, keysUp_{};
+  bool background_ = false;
 
   int screenWidth_ = 1280;
   int screenHeight_ = 720;

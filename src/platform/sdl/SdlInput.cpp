@@ -96,10 +96,18 @@ SdlInput::SdlInput() {
   // Touches and the mouse are read separately: SDL must not make one out of the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // A controller keeps steering while another window has the focus only if asked; the game
+  // pauses then anyway.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
   SDL_InitSubSystem(SDL_INIT_EVENTS);
+  // Controllers already plugged in arrive as SDL_CONTROLLERDEVICEADDED events, as later ones do.
+  gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 SdlInput::~SdlInput() {
+  for (auto& [id, handle] : controllers_)
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(handle));
+  if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -114,12 +122,6 @@ Vec2 SdlInput::steerStart() const {
 
 Vec2 SdlInput::jumpPoint() const {
   return {static_cast<float>(width_ * 3 / 4), static_cast<float>(height_ / 4)};
-}
-
-bool SdlInput::takePauseRequest() {
-  bool asked = pause_;
-  pause_ = false;
-  return asked;
 }
 
 void SdlInput::poll(std::int64_t /*frame*/, std::vector<InputEvent>& out) {
@@ -218,14 +220,27 @@ void SdlInput::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
     case SDL_KEYUP:
       key(event, event.type == SDL_KEYDOWN, out);
       break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      controllerButton(event, event.type == SDL_CONTROLLERBUTTONDOWN, out);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      controllerAxis(event, out);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      controllerAdded(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      controllerRemoved(event.cdevice.which, out);
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
           event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-        requestPause(out);
+        toBackground(out);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
-      requestPause(out);
+      toBackground(out);
       break;
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -240,23 +255,116 @@ void SdlInput::key(const SDL_Event& event, bool down, std::vector<InputEvent>& o
   if (event.key.repeat) return;  // a held key is one press
   Key k = keyFromScancode(event.key.keysym.scancode);
   if (k == Key::None) return;
+  press(k, down, isJumpKey(k), kKeyboard, heldKeys_, out);
+}
+
+void SdlInput::press(Key k, bool down, bool tap, std::int64_t holder, std::set<int>& held,
+                     std::vector<InputEvent>& out) {
   const int code = static_cast<int>(k);
   if (down) {
-    if (!heldKeys_.insert(code).second) return;
-  } else if (heldKeys_.erase(code) == 0) {
-    return;
+    if (!held.insert(code).second) return;
+    if (holders_[code]++ == 0) out.push_back(keyEvent(InputEvent::Type::KeyDown, k));
+  } else {
+    if (held.erase(code) == 0) return;
+    if (--holders_[code] == 0) {
+      holders_.erase(code);
+      out.push_back(keyEvent(InputEvent::Type::KeyUp, k));
+    }
   }
-  out.push_back(keyEvent(down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, k));
 
   if (steerDirection(k) != 0) {
-    std::erase(steerKeys_, code);
-    if (down) steerKeys_.push_back(code);
+    std::erase(steerKeys_, std::make_pair(holder, code));
+    if (down) steerKeys_.emplace_back(holder, code);
     steer(out);
-  } else if (isJumpKey(k) && down && !jumpDown_) {
+  } else if (tap && down && !jumpDown_) {
     out.push_back(fingerEvent(InputEvent::Type::FingerDown, kJumpFinger, jumpPoint()));
     nextFrame_.push_back(fingerEvent(InputEvent::Type::FingerUp, kJumpFinger, jumpPoint()));
     jumpDown_ = true;
   }
+}
+
+namespace {
+
+/// The engine key a controller button stands for, Key::None for buttons the game does not use.
+Key keyFromControllerButton(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::Escape;
+    default:
+      return Key::None;
+  }
+}
+
+}  // namespace
+
+void SdlInput::controllerButton(const SDL_Event& event, bool down, std::vector<InputEvent>& out) {
+  const Key k = keyFromControllerButton(event.cbutton.button);
+  if (k == Key::None) return;
+  // Only A taps the jump point: the d-pad's up moves the interface's focus, it does not jump.
+  press(k, down, k == Key::Space, event.cbutton.which, pads_[event.cbutton.which].held, out);
+}
+
+// The stick holds a direction past kStickPress and lets it go below kStickRelease, so that a
+// stick resting near the threshold does not chatter.
+void SdlInput::controllerAxis(const SDL_Event& event, std::vector<InputEvent>& out) {
+  const SDL_ControllerAxisEvent& a = event.caxis;
+  Key negative, positive;
+  if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    negative = Key::Left;
+    positive = Key::Right;
+  } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+    negative = Key::Up;  // SDL's stick y grows downward
+    positive = Key::Down;
+  } else {
+    return;
+  }
+  std::set<int>& held = pads_[a.which].held;
+  const int value = a.value;
+  auto holds = [&](Key k) { return held.count(static_cast<int>(k)) != 0; };
+  auto set = [&](Key k, bool on) {
+    if (on != holds(k)) press(k, on, false, a.which, held, out);
+  };
+  set(negative, value <= -kStickPress || (holds(negative) && value < -kStickRelease));
+  set(positive, value >= kStickPress || (holds(positive) && value > kStickRelease));
+}
+
+void SdlInput::controllerAdded(int deviceIndex) {
+  if (!gamepads_) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) return;
+  const std::int64_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (controllers_.count(id)) {
+    SDL_GameControllerClose(controller);  // already open (reported twice at start-up)
+    return;
+  }
+  controllers_[id] = controller;
+}
+
+void SdlInput::controllerRemoved(std::int64_t instance, std::vector<InputEvent>& out) {
+  if (auto it = pads_.find(instance); it != pads_.end()) {
+    letGo(instance, it->second.held, out);
+    pads_.erase(it);
+  }
+  if (auto it = controllers_.find(instance); it != controllers_.end()) {
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    controllers_.erase(it);
+  }
+}
+
+void SdlInput::letGo(std::int64_t holder, std::set<int>& held, std::vector<InputEvent>& out) {
+  const std::set<int> keys = held;
+  for (int code : keys) press(static_cast<Key>(code), false, false, holder, held, out);
 }
 
 // The steering finger follows the most recently pressed steering key still held. It comes down
@@ -264,7 +372,8 @@ void SdlInput::key(const SDL_Event& event, bool down, std::vector<InputEvent>& o
 void SdlInput::steer(std::vector<InputEvent>& out) {
   Steer want = Steer::None;
   if (!steerKeys_.empty())
-    want = steerDirection(static_cast<Key>(steerKeys_.back())) > 0 ? Steer::Right : Steer::Left;
+    want =
+        steerDirection(static_cast<Key>(steerKeys_.back().second)) > 0 ? Steer::Right : Steer::Left;
   if (want == steer_) return;
   auto pending = std::find_if(nextFrame_.begin(), nextFrame_.end(),
                               [](const InputEvent& e) { return e.finger == kSteerFinger; });
@@ -286,12 +395,12 @@ void SdlInput::steer(std::vector<InputEvent>& out) {
   steer_ = want;
 }
 
-// Lifts everything the player holds: the keys, the virtual fingers and the mouse finger, as a
-// phone lifts every touch of an app that goes to the background.
+// Lifts everything the player holds: the keys and buttons, the virtual fingers, the mouse
+// finger and the touches, as a phone lifts every touch of an app that goes to the background.
+// Touches end (not cancel), so that whatever a finger was doing stops.
 void SdlInput::releaseAll(std::vector<InputEvent>& out) {
-  for (int code : heldKeys_)
-    out.push_back(keyEvent(InputEvent::Type::KeyUp, static_cast<Key>(code)));
-  heldKeys_.clear();
+  letGo(kKeyboard, heldKeys_, out);
+  for (auto& [id, pad] : pads_) letGo(id, pad.held, out);
   steerKeys_.clear();
   steer(out);
   std::erase_if(nextFrame_, [](const InputEvent& e) { return e.finger == kJumpFinger; });
@@ -302,12 +411,17 @@ void SdlInput::releaseAll(std::vector<InputEvent>& out) {
     out.push_back(fingerEvent(InputEvent::Type::FingerUp, kMouseFinger, lastMouse_));
     mouseFingerDown_ = false;
   }
+  for (const auto& [key, finger] : touchFingers_)
+    out.push_back(fingerEvent(InputEvent::Type::FingerUp, finger, {}, false));
+  touchFingers_.clear();
 }
 
-void SdlInput::requestPause(std::vector<InputEvent>& out) {
+void SdlInput::toBackground(std::vector<InputEvent>& out) {
   releaseAll(out);
-  pause_ = true;
-  if (onPauseRequested) onPauseRequested();
+  InputEvent e;
+  e.type = InputEvent::Type::Background;
+  e.hasPosition = false;
+  out.push_back(e);
 }
 
 }  // namespace engine

@@ -11,14 +11,18 @@
 //   left half and swipe it, in the next frame, past the 50-pixel steering threshold in that
 //   direction; it lifts when the keys are released (the other direction, pressed meanwhile,
 //   swipes it back across). Space or Up taps the right half: down in the frame of the key
-//   press, lifted in the next. Escape is only a key: the interface layer binds it to the pause
-//   button.
-// - The window losing focus or being minimised (a phone app sent to the background) asks for
-//   the pause, and lifts the virtual fingers and the mouse finger. Closing the window asks to
-//   quit.
+//   press, lifted in the next. Escape is only a key: the app binds it to the pause button
+//   and to going back in the menus.
+// - Game controllers (SDL's game controller API, plugged in before or during the run): the
+//   d-pad and the left stick are the arrow keys (Left/Right steer as the keyboard's do, Up/Down
+//   only move the interface's focus), A is Space (the jump tap, and it presses the focused
+//   button), B and Start are Escape. A controller pulled out lets go of what it held. A key held
+//   on the keyboard and on a controller at once is one press, released when both let go.
+// - The window losing focus or being minimised (a phone app sent to the background) lifts
+//   everything: every held key and button, the virtual fingers, the mouse finger and every
+//   touch, and then gives InputEvent::Type::Background. Closing the window asks to quit.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -58,28 +62,48 @@ class SdlInput : public InputSource {
   Vec2 jumpPoint() const;
 
   bool quitRequested() const { return quit_; }
-  /// Whether the pause was asked for (focus lost, minimised) since the last call; clears it.
-  bool takePauseRequest();
-  /// Called when the pause is asked for (besides the flag).
-  std::function<void()> onPauseRequested;
+  /// Controllers open now.
+  int controllerCount() const { return static_cast<int>(controllers_.size()); }
+
+  /// Stick travel (of SDL's 32767) past which the stick holds a direction, and below which it
+  /// lets go again.
+  static constexpr int kStickPress = 16000;
+  static constexpr int kStickRelease = 8000;
 
  private:
   enum class Steer { None, Left, Right };
+  /// Who holds a key: the keyboard, or a controller by its SDL instance id (from 0 up).
+  static constexpr std::int64_t kKeyboard = -1;
+  struct Pad {
+    std::set<int> held;  // engine keys held by this controller
+  };
   void key(const SDL_Event& event, bool down, std::vector<InputEvent>& out);
+  /// A key pressed or let go by `holder`; `tap` makes a press tap the jump point.
+  void press(Key k, bool down, bool tap, std::int64_t holder, std::set<int>& held,
+             std::vector<InputEvent>& out);
+  void controllerButton(const SDL_Event& event, bool down, std::vector<InputEvent>& out);
+  void controllerAxis(const SDL_Event& event, std::vector<InputEvent>& out);
+  void controllerAdded(int deviceIndex);
+  void controllerRemoved(std::int64_t instance, std::vector<InputEvent>& out);
+  void letGo(std::int64_t holder, std::set<int>& held, std::vector<InputEvent>& out);
   void steer(std::vector<InputEvent>& out);
   void releaseAll(std::vector<InputEvent>& out);
-  void requestPause(std::vector<InputEvent>& out);
+  void toBackground(std::vector<InputEvent>& out);
   Vec2 mousePixels(std::uint32_t windowId, int x, int y) const;
   int touchFinger(std::int64_t touchId, std::int64_t fingerId, bool create);
 
   int width_ = 1280;
   int height_ = 720;
   bool quit_ = false;
-  bool pause_ = false;
+  bool gamepads_ = false;  // SDL's game controller subsystem is up
   bool mouseFingerDown_ = false;
   Vec2 lastMouse_;
-  std::set<int> heldKeys_;      // engine keys held, as Key values
-  std::vector<int> steerKeys_;  // held steering keys, most recent last (+1 right, -1 left)
+  std::set<int> heldKeys_;                     // engine keys held on the keyboard, as Key values
+  std::map<int, int> holders_;                 // engine key -> how many holders hold it
+  std::map<std::int64_t, Pad> pads_;           // controllers seen, by instance id
+  std::map<std::int64_t, void*> controllers_;  // open SDL_GameController handles
+  // Held steering keys with their holder, most recent last.
+  std::vector<std::pair<std::int64_t, int>> steerKeys_;
   Steer steer_ = Steer::None;
   bool jumpDown_ = false;
   std::vector<InputEvent> nextFrame_;  // the swipe and the tap's lift, for the next poll

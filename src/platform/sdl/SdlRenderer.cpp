@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlShapes.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/SdlVignette.h"
+#include "platform/ui/UiParticles.h"
 
 namespace engine {
 
@@ -186,6 +187,7 @@ void SdlRenderer::collect(Scene& scene) {
       item.order = r->sortingOrder;
     } else if (auto* p = dynamic_cast<ParticleEffect*>(&c)) {
       if (p->particles().empty()) return;
+      if (p->object().getComponent<UiParticles>()) return;  // drawn with the interface
       item.kind = Item::Kind::Particles;
       item.order = p->sortingOrder;
     } else {
@@ -395,7 +397,8 @@ void SdlRenderer::flushGeometry(SDL_Texture* texture) {
 // ---- lines, trails ----
 
 void SdlRenderer::drawLine(const LineRenderer& line) {
-  std::vector<Vec3> world = line.worldPositions();
+  std::vector<Vec3> world;
+  line.drawnPositions(world);
   if (world.size() < 2) return;
   const Material& material = line.activeMaterial();
   Color tint = multiply(line.color, material.color);

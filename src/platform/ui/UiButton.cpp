@@ -42,7 +42,8 @@ void UiButton::click() {
 void UiButton::describe(TypeBuilder<UiButton>& t) {
   t.field("interactable", &UiButton::interactable)
       .field("target", &UiButton::target)
-      .field("onClick", &UiButton::onClick);
+      .field("onClick", &UiButton::onClick)
+      .field("cancel", &UiButton::cancel);
   describeElement(t);
 }
 

@@ -28,6 +28,8 @@ class UiButton : public UiElement {
   Ref<SceneObject> target;
   /// The operations a click calls, in order.
   std::vector<OpCall> onClick;
+  /// The way back: Escape (a controller's B, a phone's back button) clicks it while it shows.
+  bool cancel = false;
 
   /// A finger that went down on the button is still down (for drawing it pressed).
   bool isPressed() const { return !fingers_.empty(); }
