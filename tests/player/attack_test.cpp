@@ -68,7 +68,7 @@ TEST(Attack, TouchingATargetThrowsTowardTheTouchedPointAndEmptiesTheBar) {
   const Vec2 aim = (touched - w.playerPos().xy()).normalized();
   EXPECT_NEAR(v.x / 15.0f, aim.x, 1e-3f);
   EXPECT_NEAR(v.y / 15.0f, aim.y, 1e-3f);
-  EXPECT_NEAR(from.x, w.object("Hand").position().x, 0.3f);
+  EXPECT_NEAR(from.x, w.object("ArmR2").position().x, 0.3f);
 
   // The bar empties at the throw: no sparkle, the gauge refills over the 10 s.
   EXPECT_FALSE(w.bar().barLoaded);
