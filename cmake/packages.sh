@@ -5,6 +5,15 @@ LIANA_PACKAGES=(
   nlohmann-json3-dev libgtest-dev libbenchmark-dev
 )
 
+# The libFuzzer runtime that goes with the installed clang++ (libclang-rt-N-dev), or nothing when
+# there is no clang++: the fuzz target is built only where clang itself is present.
+liana_fuzz_packages() {
+  command -v clang++ >/dev/null 2>&1 || return 0
+  local major
+  major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+  [ -n "$major" ] && echo "libclang-rt-${major}-dev"
+}
+
 liana_ensure_packages() {
   local missing=()
   local pkg

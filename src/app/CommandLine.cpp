@@ -86,6 +86,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!setMode(out, CommandLine::Mode::Help, modeSet, a, error)) return false;
       continue;
     }
+    if (a == "--version") {
+      if (!setMode(out, CommandLine::Mode::Version, modeSet, a, error)) return false;
+      continue;
+    }
     if (a == "--validate") {
       if (!setMode(out, CommandLine::Mode::Validate, modeSet, a, error)) return false;
       while (i + 1 < args.size() && !isOption(args[i + 1])) out.validateDirs.push_back(args[++i]);
@@ -150,6 +154,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.report)) return false;
     } else if (a == "--prefs") {
       if (!value(out.prefs)) return false;
+    } else if (a == "--trace-every") {
+      if (!count(out.traceEvery, 1)) return false;
     } else {
       error = "unknown argument \"" + a + "\"";
       return false;
@@ -181,7 +187,7 @@ std::string usageText() {
          "       liana --dump SCENE [--scenes DIR]\n"
          "       liana --demo [DIR]\n"
          "       liana --benchmark [--frames N] [--screen WxH]\n"
-         "       liana --help\n"
+         "       liana --help | --version\n"
          "\n"
          "  --headless             no window and no sound: fixed 1/60 s frames\n"
          "  --frames N             run N frames (headless default 120, or the replay's length)\n"
@@ -193,7 +199,10 @@ std::string usageText() {
          "  --screenshots DIR      write a PNG every K frames into DIR (with --every K)\n"
          "  --record FILE          save every frame's touches and keys to a replay file\n"
          "  --replay FILE          play a replay file back\n"
-         "  --report FILE          write a JSON summary of the run when it ends\n"
+         "  --report FILE          write a JSON summary of the run when it ends, with the trace\n"
+         "                         of what happened frame by frame (docs/replay-format.md)\n"
+         "  --trace-every N        the trace also holds the character's and the camera's\n"
+         "                         positions every N frames (default: at the end only)\n"
          "  --prefs PATH           the stored settings file (default\n"
          "                         $XDG_DATA_HOME/liana/prefs.json)\n"
          "  --scenes DIR           look for scenes in DIR before the game's scenes/\n"
@@ -203,6 +212,7 @@ std::string usageText() {
          "  --dump SCENE           print the loaded scene as JSON, templates expanded\n"
          "  --demo [DIR]           play the bundled replays (or those in DIR) headless, a picture\n"
          "                         of each scene into out/, and print a summary\n"
+         "  --version              print the game's version and build\n"
          "  --benchmark            time headless frames of Scene_1 under its replay, with and\n"
          "                         without drawing\n"
          "\n"

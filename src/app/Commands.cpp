@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <set>
 
+#include "app/BuildInfo.h"
 #include "app/GameRun.h"
 #include "app/Replay.h"
 #include "platform/core/Log.h"
@@ -18,6 +20,9 @@
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneDump.h"
 #include "platform/data/SceneFile.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/sdl/SdlTextureCache.h"
+#include "platform/ui/UiImage.h"
 
 namespace app {
 
@@ -65,6 +70,32 @@ struct Tally {
   }
 };
 
+// The art a loaded scene draws, checked: every clip's curves find their object, and every sprite
+// file the scene names can be read as an SVG or PNG picture (a sprite without a file is drawn
+// flat on purpose, so only files that exist are read).
+void validateArt(engine::Scene& scene, const std::string& where, const std::string& assetDir,
+                 std::set<std::string>& checkedFiles, Tally& tally) {
+  for (const std::string& e : engine::animatorBindingErrors(scene, where)) tally.report(e);
+  std::vector<std::string> names;
+  scene.forEachComponent([&](engine::Component& c) {
+    if (auto* s = dynamic_cast<engine::SpriteRenderer*>(&c)) names.push_back(s->sprite.name);
+    if (auto* i = dynamic_cast<engine::UiImage*>(&c)) names.push_back(i->sprite.name);
+  });
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    const std::string file = engine::SdlTextureCache::spriteFile(assetDir, name);
+    if (file.empty() || !checkedFiles.insert(file).second) continue;
+    if (std::string why = engine::SdlTextureCache::checkFile(file); !why.empty())
+      tally.report(file + ": the sprite \"" + name + "\" cannot be drawn: " + why + " (used in " +
+                   where + ")");
+  }
+}
+
+std::string assetsFolderOf(const std::string& scenesFolder) {
+  fs::path dir = fs::path(scenesFolder).parent_path();
+  return (dir.empty() ? fs::path("assets") : dir / "assets").string();
+}
+
 void validateFolder(const std::string& folder, Tally& scenes, Tally& templates, Tally& animators) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -75,6 +106,8 @@ void validateFolder(const std::string& folder, Tally& scenes, Tally& templates, 
   std::string error;
   if (!projectSettings({folder}, settings, error)) scenes.report(error);
   SceneFile files({folder});
+  const std::string assetDir = assetsFolderOf(folder);
+  std::set<std::string> checkedFiles;
 
   for (const auto& name : files.animatorNames()) {
     ++animators.items;
@@ -89,12 +122,18 @@ void validateFolder(const std::string& folder, Tally& scenes, Tally& templates, 
     loader->setSceneText("TemplateCheck", "{\"objects\": [{\"template\": \"" + name + "\"}]}");
     Scene scene(settings);
     scene.setLoader(std::move(loader));
-    if (!scene.loadSceneNow("TemplateCheck")) templates.report(scene.lastLoadError());
+    if (!scene.loadSceneNow("TemplateCheck"))
+      templates.report(scene.lastLoadError());
+    else
+      validateArt(scene, "the template " + name, assetDir, checkedFiles, templates);
   }
   for (const auto& name : files.sceneNames()) {
     ++scenes.items;
     auto scene = makeScene({folder}, settings);
-    if (!scene->loadSceneNow(name)) scenes.report(scene->lastLoadError());
+    if (!scene->loadSceneNow(name))
+      scenes.report(scene->lastLoadError());
+    else
+      validateArt(*scene, name, assetDir, checkedFiles, scenes);
   }
 }
 
@@ -160,6 +199,14 @@ std::string assetsFolder(const std::vector<std::string>& folders) {
   return (dir.empty() ? fs::path("assets") : dir / "assets").string();
 }
 
+/// A replay recorded by another build is still played: the game may have changed since, so it
+/// may not end as it did.
+void warnOfAnotherBuild(const std::string& path, const ReplayData& replay, std::ostream& err) {
+  if (replay.build.empty() || replay.build == buildName()) return;
+  err << "liana: warning: " << path << " was recorded by build " << replay.build
+      << ", this is build " << buildName() << "; playing it anyway\n";
+}
+
 void printResult(const RunResult& r, std::ostream& out) {
   out << "liana: " << r.frames << " frames, " << std::fixed << std::setprecision(1) << r.gameTime
       << " s of game time, ended in " << (r.endScene.empty() ? "no scene" : r.endScene) << ", "
@@ -186,6 +233,7 @@ int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std:
       err << "liana: the replay cannot be read: " << error << "\n";
       return 2;
     }
+    warnOfAnotherBuild(cl.replay, replay, err);
     o.replay = &replay;
     o.startScene = replay.scene;
     o.seed = replay.seed;
@@ -207,6 +255,7 @@ int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std:
   o.every = cl.every;
   o.recordPath = cl.record;
   o.reportPath = cl.report;
+  o.traceEvery = cl.traceEvery;
   // A replay runs on its own settings, in memory, so that it plays the same everywhere; every
   // other run keeps the player's settings file.
   if (!cl.prefs.empty())

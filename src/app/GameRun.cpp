@@ -12,8 +12,11 @@
 #include <sstream>
 #include <thread>
 
+#include "app/AppDialog.h"
+#include "app/BuildInfo.h"
 #include "app/InterfacePainter.h"
 #include "app/RunReport.h"
+#include "app/TraceExpect.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -28,6 +31,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiFocus.h"
 
 namespace app {
 
@@ -44,6 +48,7 @@ constexpr std::int64_t kDefaultHeadlessFrames = 120;
 constexpr float kMaxWindowFrame = 0.25f;
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
 constexpr const char* kPauseCall = "CanvasPauseManager.ButtonPause";
+constexpr const char* kMainMenu = "Scene_Main";
 
 /// The SDL source of a window. Under a replay it still drains SDL's queue (closing, resizing)
 /// but hands on only the replay's input.
@@ -132,11 +137,13 @@ class GameRun {
     scene_->random().setSeed(opt_.seed);
     setUpLog();
     report_.attach(*scene_);
+    report_.setPositionsEvery(opt_.traceEvery);
     setUpStore();
     if (!opt_.headless && !openWindow()) return false;
     if (opt_.headless) setUpHeadless();
     installInput();
     if (window_) syncScreenSize();
+    fullscreen_ = opt_.fullscreen;
     if (!scene_->loadSceneNow(opt_.startScene)) {
       err_ << "liana: cannot start in scene '" << opt_.startScene
            << "': " << scene_->lastLoadError() << "\n";
@@ -190,7 +197,8 @@ class GameRun {
            << " (run with --headless where there is no display)\n";
       return false;
     }
-    scene_->setAudio(engine::makeSdlAudio(scene_->log(), opt_.assetDir));
+    scene_->setAudio(
+        makeObservedAudio(engine::makeSdlAudio(scene_->log(), opt_.assetDir), report_));
     scene_->setDevice(std::make_unique<engine::SdlDevice>(scene_->log()));
     makeRenderer();
     input().setScreenSize(video_->width(), video_->height());
@@ -199,6 +207,8 @@ class GameRun {
 
   void setUpHeadless() {
     input().setScreenSize(opt_.width, opt_.height);
+    scene_->setAudio(
+        makeObservedAudio(engine::makeHeadlessAudio(scene_->log(), opt_.assetDir), report_));
     scene_->setDevice(engine::makeHeadlessDevice(scene_->log()));
   }
 
@@ -226,28 +236,10 @@ class GameRun {
     renderer_ = std::make_unique<engine::SdlRenderer>(*video_, scene_->log(), opt_.assetDir);
     renderer_->drawInterface = [this](engine::SdlRenderer& r) {
       paintInterface(*scene_, r);
-      paintLoadError(r);
+      if (engine::UiButton* b = focus_.focused(*scene_); b && !dialog_.isOpen())
+        paintFocusRing(r, b->screenRect());
+      dialog_.paint(r, scene_->input().screenSize());
     };
-  }
-
-  /// A scene that cannot be loaded is shown on the picture for a few seconds, over the scene the
-  /// game stayed in, as well as logged: a level designer sees at once what is wrong with a file.
-  void paintLoadError(engine::SdlRenderer& r) {
-    constexpr double kShowSeconds = 6.0;
-    const double now = scene_->time().unscaledTime;
-    if (report_.failedLoads() != failedLoadsShown_) {
-      failedLoadsShown_ = report_.failedLoads();
-      loadErrorText_ = "Cannot load the scene: " + scene_->lastLoadError();
-      loadErrorUntil_ = now + kShowSeconds;
-    }
-    if (loadErrorText_.empty() || now >= loadErrorUntil_) return;
-    const engine::Vec2 screen = scene_->input().screenSize();
-    int size = 22;
-    while (size > 10 && r.measureText(loadErrorText_, size).x > screen.x - 40.0f) --size;
-    const float band = static_cast<float>(size) * 2.2f;
-    r.fillRect({{0.0f, screen.y - band}, {screen.x, screen.y}}, {120, 20, 20, 230});
-    r.drawText(loadErrorText_, {screen.x * 0.5f, screen.y - band * 0.5f}, size,
-               {255, 255, 255, 255}, engine::TextAlign::Center);
   }
 
   /// The run's input: the window's SDL source or the replay (or nothing, headless), inside a
@@ -262,6 +254,7 @@ class GameRun {
       source = replaySource();
     }
     if (!opt_.recordPath.empty()) {
+      recording_.build = buildName();
       recording_.scene = opt_.startScene;
       recording_.seed = opt_.seed;
       recording_.width = input().screenWidth();
@@ -269,7 +262,9 @@ class GameRun {
       for (const auto& [k, v] : scene_->store().snapshot()) recording_.prefs[k] = v;
       source = std::make_unique<RecordingInput>(std::move(source), recording_);
     }
-    input().setSource(std::move(source));
+    // The dialog takes its input above the recorder, so a recording keeps the raw input and plays
+    // back through the dialog as it was played.
+    input().setSource(std::make_unique<DialogGate>(std::move(source), dialog_, input()));
   }
 
   // ---- running ----
@@ -277,7 +272,7 @@ class GameRun {
     std::int64_t frames = opt_.frames   ? *opt_.frames
                           : opt_.replay ? opt_.replay->frames
                                         : kDefaultHeadlessFrames;
-    for (std::int64_t i = 0; i < frames; ++i) {
+    for (std::int64_t i = 0; i < frames && !quit_; ++i) {
       if (opt_.beforeFrame) opt_.beforeFrame(*scene_, scene_->time().frameCount + 1);
       scene_->frame(kFixedFrame);
       afterFrame(i + 1 == frames);
@@ -289,7 +284,7 @@ class GameRun {
     bool fixed = opt_.fixedFrames || opt_.replay || !opt_.recordPath.empty();
     auto last = Clock::now();
     std::int64_t count = 0;
-    while (!window_->sdl().quitRequested() && (!opt_.frames || count < *opt_.frames)) {
+    while (!quit_ && !window_->sdl().quitRequested() && (!opt_.frames || count < *opt_.frames)) {
       auto now = Clock::now();
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -300,11 +295,15 @@ class GameRun {
       scene_->frame(dt);
       ++count;
       if (input().keyDown(Key::F1)) renderer_->toggleDebugOverlay();
+      if (input().keyDown(Key::F11) || (input().keyDown(Key::Enter) && altHeld())) {
+        fullscreen_ = !fullscreen_;
+        video_->setFullscreen(fullscreen_);
+      }
       // Without --frames a replay ends the run at its last frame.
       bool replayOver =
           opt_.replay && !opt_.frames && scene_->time().frameCount >= opt_.replay->frames;
       bool lastFrame = (opt_.frames && count == *opt_.frames) || replayOver;
-      afterFrame(lastFrame || window_->sdl().quitRequested());
+      afterFrame(lastFrame || quit_ || window_->sdl().quitRequested());
       video_->present();
       if (replayOver) break;
       capFrameRate(now);
@@ -326,10 +325,13 @@ class GameRun {
     window_->sdl().setScreenSize(w, h);
   }
 
-  /// The work of the app after each frame: the pause key, the report, the pictures.
+  /// The work of the app after each frame: the background, the interface's keys, a failed
+  /// load, quitting, the report, the pictures.
   void afterFrame(bool lastFrame) {
     if (input().wentToBackground()) toBackground();
-    if (input().keyDown(Key::Escape)) pressPause();
+    if (!dialog_.isOpen()) interfaceKeys();
+    noteFailedLoad();
+    if (scene_->device().quitAsked()) quit_ = true;
     report_.observeFrame();
     noteLoads();
     std::int64_t frame = scene_->time().frameCount;
@@ -366,6 +368,51 @@ class GameRun {
       fail("the picture " + path + " could not be written" + (error.empty() ? "" : ": " + error));
   }
 
+  bool altHeld() { return input().key(Key::LeftAlt) || input().key(Key::RightAlt); }
+
+  /// In the menus, and over the pause overlay while paused, the keys move the buttons' focus
+  /// and press them; during play they steer, and the focus hides.
+  void interfaceKeys() {
+    const bool menus = report_.character() == nullptr || scene_->timeScale() == 0.0f;
+    if (menus)
+      focus_.update(*scene_);
+    else
+      focus_.hide();
+    if (input().keyDown(Key::Escape)) escape();
+  }
+
+  /// Escape goes back: it clicks the shown button marked as the way back (the credits' close,
+  /// the scene selection's back), else the pause button; on the main menu it asks to quit.
+  void escape() {
+    for (auto* button : scene_->findObjectsOfType<engine::UiButton>())
+      if (button->cancel && button->interactable && button->isVisible()) {
+        button->click();
+        return;
+      }
+    if (pressPause()) return;
+    if (scene_->activeSceneName() == kMainMenu && scene_->device().canQuit()) askToQuit();
+  }
+
+  void askToQuit() {
+    dialog_.open(AppDialog::Look::Question, "Quit Liana?",
+                 {{"Stay", nullptr}, {"Quit", [this] { quit_ = true; }}}, 0);
+  }
+
+  /// A scene that cannot be loaded leaves the game in the scene it was in (often faded to
+  /// black): the message shows in a dialog whose one button, and Escape, lead back to the main
+  /// menu.
+  void noteFailedLoad() {
+    if (report_.failedLoads() == failedLoadsShown_) return;
+    failedLoadsShown_ = report_.failedLoads();
+    dialog_.open(AppDialog::Look::Error, "Cannot load the scene: " + scene_->lastLoadError(),
+                 {{"Main menu",
+                   [this] {
+                     scene_->setTimeScale(1.0f);
+                     scene_->loadScene(kMainMenu);
+                   }}},
+                 0);
+  }
+
   /// The game was sent to the background: it pauses if it runs (never resumes: that is the
   /// player's act) and the stored settings reach the disk, as a phone game does.
   void toBackground() {
@@ -373,16 +420,17 @@ class GameRun {
     scene_->store().flush();
   }
 
-  /// Presses the pause overlay's pause button, as a finger on it would.
-  void pressPause() {
+  /// Presses the pause overlay's pause button, as a finger on it would; false when none shows.
+  bool pressPause() {
     for (auto* button : scene_->findObjectsOfType<engine::UiButton>()) {
       if (!button->isVisible()) continue;
       for (const auto& call : button->onClick)
         if (call.type + "." + call.op == kPauseCall) {
           button->click();
-          return;
+          return true;
         }
     }
+    return false;
   }
 
   void progressLine() {
@@ -409,9 +457,12 @@ class GameRun {
     result_.restores = static_cast<int>(report_.restores().size());
     result_.failedLoads = report_.failedLoads();
     for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
+    report_.finish();
     // A replay cut short by --frames does not reach its end, so its expectations do not apply.
     if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
     result_.stateHash = stateHash();
+    // A run asked to keep its settings in a file that lost some of them did not end as asked.
+    if (std::string problem = scene_->store().saveProblem(); !problem.empty()) fail(problem);
     if (!opt_.recordPath.empty()) saveRecording();
     if (!opt_.reportPath.empty()) writeReport();
     result_.status = result_.reasons.empty() ? 0 : 1;
@@ -430,6 +481,7 @@ class GameRun {
     if (e.deaths && *e.deaths != result_.deaths)
       result_.reasons.push_back("the character died " + std::to_string(result_.deaths) +
                                 " time(s), the replay expects " + std::to_string(*e.deaths));
+    checkTrace(e.trace, report_.trace(), result_.reasons);
   }
 
   std::uint64_t stateHash() const {
@@ -471,8 +523,10 @@ class GameRun {
   bool videoFailed_ = false;
   std::size_t loadsSeen_ = 0;
   int failedLoadsShown_ = 0;
-  std::string loadErrorText_;
-  double loadErrorUntil_ = 0.0;
+  AppDialog dialog_;
+  engine::UiFocus focus_;
+  bool quit_ = false;
+  bool fullscreen_ = false;
   std::string pendingShot_;
   std::int64_t pendingShotFrame_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "app/TraceExpect.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -163,7 +165,16 @@ void readSettings(const Json& j, const std::string& path, std::map<std::string, 
 
 void readExpectation(const Json& j, const std::string& path, ReplayExpectation& out) {
   requireObject(j, path);
-  onlyKeys(j, {"scene", "store", "deaths"}, path);
+  onlyKeys(j, {"scene", "store", "deaths", "trace"}, path);
+  if (auto it = j.find("trace"); it != j.end()) {
+    const std::string p = jsonPath(path, "trace");
+    requireArray(*it, p);
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      std::string error;
+      if (!checkTracePattern((*it)[i], error)) throw DataError(jsonPath(p, i), error);
+      out.trace.push_back((*it)[i]);
+    }
+  }
   if (auto it = j.find("scene"); it != j.end())
     out.scene = engine::readString(*it, jsonPath(path, "scene"));
   if (auto it = j.find("deaths"); it != j.end())
@@ -175,8 +186,8 @@ void readExpectation(const Json& j, const std::string& path, ReplayExpectation& 
 void readDocument(const Json& doc, ReplayData& out) {
   requireObject(doc, "/");
   onlyKeys(doc,
-           {"format", "version", "description", "scene", "seed", "screen", "frames", "prefs",
-            "expect", "events"},
+           {"format", "version", "build", "description", "scene", "seed", "screen", "frames",
+            "prefs", "expect", "events"},
            "");
   std::string format = engine::readString(member(doc, "format", "/"), "/format");
   if (format != kFormat)
@@ -188,6 +199,7 @@ void readDocument(const Json& doc, ReplayData& out) {
                                     std::to_string(version));
   if (auto it = doc.find("description"); it != doc.end())
     out.description = engine::readString(*it, "/description");
+  if (auto it = doc.find("build"); it != doc.end()) out.build = engine::readString(*it, "/build");
   out.scene = engine::readString(member(doc, "scene", "/"), "/scene");
   if (!engine::isPlainName(out.scene))
     throw DataError("/scene", "expected a scene name (letters, digits, _ and -)");
@@ -332,6 +344,7 @@ std::string replayText(const ReplayData& data) {
   Json doc;
   doc["format"] = kFormat;
   doc["version"] = kVersion;
+  if (!data.build.empty()) doc["build"] = data.build;
   if (!data.description.empty()) doc["description"] = data.description;
   doc["scene"] = data.scene;
   doc["seed"] = data.seed;

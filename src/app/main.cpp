@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
   switch (cl.mode) {
     case app::CommandLine::Mode::Help:
       std::cout << app::usageText();
+      return 0;
+    case app::CommandLine::Mode::Version:
+      std::cout << "liana " << app::kVersion << ", build " << app::kBuild << " (" << app::kBuildType
+                << ")\n";
       return 0;
     case app::CommandLine::Mode::Validate:
       return app::runValidate(cl.validateDirs.empty() ? folders : cl.validateDirs, std::cout);

@@ -7,6 +7,10 @@ engine::Sequence FrogController::EnableFrogAfterInstructions() {
   co_return;
 }
 
+void FrogController::SleepFrog() {
+  ++sleepRequests_;
+}
+
 void FrogController::describe(engine::TypeBuilder<FrogController>&) {}
 
 LIANA_COMPONENT(FrogController)

@@ -170,3 +170,40 @@ TEST(CommandLine, AHeadlessRunReportsItsLoadsSettingsAndLogAndAProgressLineASeco
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// --validate reads the art a scene draws: an SVG that is no picture and a clip whose curve names
+// an object the animated object does not have are errors naming the file and the place.
+TEST(CommandLine, ValidateNamesUnreadableArtAndCurvesWithoutTheirObject) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "game/scenes/animators");
+  std::filesystem::create_directories(dir / "game/assets/sprites");
+  writeFile(dir / "game/scenes/animators/Waver.json",
+            R"({"states": [{"name": "Wave", "curves": [
+              {"path": "Arm", "property": "rotation", "keys": [[0, 0], [1, 20]]},
+              {"path": "Tail", "property": "rotation", "keys": [[0, 0]]}]}]})");
+  writeFile(dir / "game/scenes/Scene_Art.json", R"({"objects": [
+    {"name": "Hero", "components": {"Animator": {"controller": "Waver"},
+                                     "SpriteRenderer": {"sprite": "broken"}},
+     "children": [{"name": "Arm"}]},
+    {"name": "Rock", "components": {"SpriteRenderer": {"sprite": "fine"}}}]})");
+  writeFile(dir / "game/assets/sprites/broken.svg", "<svg width='10' height='1");
+  writeFile(dir / "game/assets/sprites/fine.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' "
+            "height='10'/></svg>");
+  LianaRun r = runLiana({"--validate", dir / "game/scenes"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Waver.json: /states/0/curves/1/path: no object \"Tail\" under \"Hero\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("curves/0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("broken.svg: the sprite \"broken\" cannot be drawn"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("fine.svg"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 errors"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace app_test

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -133,6 +134,64 @@ TEST(Desktop, GoingToTheBackgroundPausesOnceAndLetsGoOfEverything) {
   for (const auto& [frame, events] : rec.events)
     for (const auto& e : events) backgrounds += e.type == engine::InputEvent::Type::Background;
   EXPECT_EQ(backgrounds, 3);
+  app::RunOptions headless = w.options;
+  headless.headless = true;
+  headless.recordPath.clear();
+  headless.beforeFrame = nullptr;
+  headless.replay = &rec;
+  std::ostringstream err;
+  app::RunResult played = app::runGame(headless, err);
+  EXPECT_EQ(played.status, 0) << err.str();
+  EXPECT_EQ(played.stateHash, r.stateHash);
+}
+
+void pad(Uint32 type, Uint8 button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.which = 0;
+  e.cbutton.button = button;
+  push(e);
+}
+
+void stick(Sint16 x) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = 0;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  e.caxis.value = x;
+  push(e);
+}
+
+// The stick runs the character, A jumps, Start pauses and resumes; the recording holds the
+// touches and keys the game saw, so it plays back headless to the same end.
+TEST(Desktop, AControllerRunIsRecordedAsWhatTheGameSawAndPlaysBackHeadless) {
+  TempDir dir;
+  WindowRun w("Scene_2", 300);
+  w.options.recordPath = dir / "rec.json";
+  w.at[110].push_back([] { stick(30000); });
+  w.at[150].push_back([] { pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A); });
+  w.at[152].push_back([] { pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A); });
+  w.at[200].push_back([] { stick(0); });
+  w.at[220].push_back([] { pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START); });
+  w.at[221].push_back([] { pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START); });
+  std::map<std::int64_t, float> x, y, scale;
+  w.look = [&](Scene& scene, std::int64_t frame) {
+    scale[frame] = scene.timeScale();
+    if (const auto* o = character(scene)) {
+      x[frame] = o->position().x;
+      y[frame] = o->position().y;
+    }
+  };
+  app::RunResult r = w.run();
+  EXPECT_GT(x[200], x[110] + 1.0f) << "the stick ran the character";
+  float top = y[150];
+  for (std::int64_t f = 150; f < 200; ++f) top = std::max(top, y[f]);
+  EXPECT_GT(top, y[150] + 0.5f) << "A jumped (the jump leaves the ground a few frames later)";
+  EXPECT_EQ(scale[230], 0.0f) << "Start paused";
+
+  app::ReplayData rec;
+  std::string error;
+  ASSERT_TRUE(app::readReplay(dir / "rec.json", rec, error)) << error;
   app::RunOptions headless = w.options;
   headless.headless = true;
   headless.recordPath.clear();

@@ -83,8 +83,8 @@ TEST(Screenshot, SceneOneFirstFrameShowsTheSkyTheCharacterAndTheGround) {
   EXPECT_GT(beside.b, 120);
 }
 
-// A scene that cannot be loaded is shown on the picture, in a red band across its top, over the
-// scene the game stayed in (here the bonus button names a scene that does not exist).
+// A scene that cannot be loaded is shown on the picture, in a red dialog over the scene the game
+// stayed in (here the bonus button names a scene that does not exist).
 TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   TempDir dir;
   const std::string replay = dir / "bonus.json";
@@ -98,9 +98,33 @@ TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   EXPECT_NE(r.err.find("Cannot load scene 'Scene_10'"), std::string::npos) << r.err;
   Picture pic(file);
   ASSERT_TRUE(pic.ok()) << IMG_GetError();
-  Rgb band = pic.average(60, 720 - 6, 4);  // the band's left end, away from its text
+  Rgb band = pic.average(200, 200, 4);  // the dialog's lower left, away from its text
   EXPECT_GT(band.r, band.g + 60);
   EXPECT_GT(band.r, band.b + 60);
+}
+
+// The keyboard's focus is drawn: a ring around the main menu's top button after Down.
+TEST(Screenshot, TheKeyboardFocusShowsAsARingAroundItsButton) {
+  TempDir dir;
+  const std::string replay = dir / "focus.json";
+  writeFile(replay, R"({ "format": "liana-replay", "version": 1, "scene": "Scene_Main",
+    "seed": 1, "frames": 20, "prefs": { "Prefs_firstGame": 1 }, "events": [
+    { "frame": 10, "keys": [{ "key": "Down", "phase": "down" }] },
+    { "frame": 11, "keys": [{ "key": "Down", "phase": "up" }] } ] })");
+  for (bool focused : {false, true}) {
+    const std::string file = dir / (focused ? "focus.png" : "none.png");
+    LianaRun r = runLiana(
+        {"--headless", "--replay", replay, "--screenshot", file, "--frames", focused ? "20" : "5"},
+        dir);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    Picture pic(file);
+    ASSERT_TRUE(pic.ok()) << IMG_GetError();
+    // Continue is 320x90 at the centre, 20 pixels down: its left edge is at x = 480, and the
+    // ring runs 4 to 8 pixels outside it.
+    Rgb ring = pic.average(474, 340, 1);
+    EXPECT_EQ(ring.r > 200 && ring.g > 170 && ring.b < 120, focused)
+        << ring.r << " " << ring.g << " " << ring.b;
+  }
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ namespace {
 using flow_test::Game;
 using game::SpawnSceneState;
 
-constexpr float kSwitchA = -8.0f;
-constexpr float kSwitchB = -12.0f;
-constexpr float kSwitchC = -16.0f;
+const char* const kSwitchA = "AtSwitchA";
+const char* const kSwitchB = "AtSwitchB";
+const char* const kSwitchC = "AtSwitchC";
 
 /// Walks the character through a switch zone and back out to the start.
-void pass(Game& g, float switchX) {
-  g.placePlayer(switchX);
+void pass(Game& g, const char* switchMarker) {
+  g.placePlayer(switchMarker);
   g.step(3);
-  g.placePlayer(flow_test::kStartX);
+  g.placePlayer("Start");
   g.step(3);
 }
 
@@ -111,7 +111,7 @@ TEST(ContentSwitch, OnlyTheCharacterSwitches) {
   // An untagged body falling into the zone.
   g.scene().build([&] {
     engine::SceneObject& crate = g.scene().createObject("Crate");
-    crate.setPosition(engine::Vec3(kSwitchA, 4.0f, 0.0f));
+    crate.setPosition(g.marker(kSwitchA) + engine::Vec3(0.0f, 4.0f, 0.0f));
     crate.addComponent<engine::RigidBody>();
     crate.addComponent<engine::BoxCollider>();
   });

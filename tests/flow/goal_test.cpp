@@ -34,7 +34,7 @@ TEST(GoalTrigger, LightingChimesSpawnsItsCopyRecordsTheCheckpointAndRemovesItsel
   ASSERT_FALSE(effect.particles().empty());
   EXPECT_GT(firstParticleColor(effect).a, 0);
 
-  g.placePlayer(4.0f);
+  g.placePlayer("AtTrigger1");
   g.step(2);
   ASSERT_TRUE(chime.isPlaying());
   EXPECT_GE(chime.pitch(), 0.6f);
@@ -46,9 +46,9 @@ TEST(GoalTrigger, LightingChimesSpawnsItsCopyRecordsTheCheckpointAndRemovesItsel
   EXPECT_TRUE(g.gm().cpReached.empty()) << "recorded 0.25 s after the contact";
 
   // Staying in the zone and walking in again changes nothing: one activation.
-  g.placePlayer(flow_test::kStartX);
+  g.placePlayer("Start");
   g.step(3);
-  g.placePlayer(4.0f);
+  g.placePlayer("AtTrigger1");
   ASSERT_GT(g.stepUntil([&] { return !g.gm().cpReached.empty(); }, 20), 0);
   EXPECT_EQ(g.gm().cpReached, std::vector<int>{1});
   EXPECT_EQ(g.gm().lastCPReached, 1);

@@ -39,7 +39,7 @@ TEST(FirstRun, StartUpIntroAndTheControlsHintInScene1) {
   ASSERT_GT(g.stepUntilLoads(3, 5 * kSecond), 0);
   ASSERT_EQ(g.loads.back().name, "Scene_1");
   EXPECT_EQ(g.loads.back().frame - introStart, 28 * kSecond);
-  EXPECT_EQ(g.loads.back().comingFromIntro, 1);
+  EXPECT_EQ(g.comingFromIntro.back(), 1);
 
   // Scene 1: the fade-in ends with the controls, the interface and the overlay still off.
   const std::int64_t firstFrame = g.loads.back().frame + 1;

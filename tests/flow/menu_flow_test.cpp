@@ -8,15 +8,24 @@
 
 #include "flow/MenuController.h"
 #include "flow/MenuMusic.h"
-#include "flow/menu_fixture.h"
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneDump.h"
 #include "platform/data/SceneFile.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "support/Harness.h"
 
 using namespace engine;
-using test::MenuRun;
+namespace {
+
+const std::string kMenuScenes = "tests/scenes/ui";
+
+/// A game on the harness over the menu test scenes.
+struct MenuRun : test::Harness {
+  MenuRun() : Harness(test::Setup::folder(kMenuScenes)) {}
+};
+
+}  // namespace
 
 namespace {
 
@@ -32,8 +41,8 @@ void expectRoundTrip(const std::string& name) {
   SCOPED_TRACE(name);
   ProjectSettings settings;
   std::string error;
-  ASSERT_TRUE(loadProjectSettings(test::kMenuScenes + "/project.json", settings, error)) << error;
-  SceneFile files({test::kMenuScenes});
+  ASSERT_TRUE(loadProjectSettings(kMenuScenes + "/project.json", settings, error)) << error;
+  SceneFile files({kMenuScenes});
   Json first, second;
   ASSERT_TRUE(dumpSceneData(files, name, settings, first, error)) << error;
   files.setSceneText("Dumped", dumpText(first));
@@ -47,10 +56,10 @@ TEST(MenuStartup, FirstLaunchGoesToTheIntroAfterThreeAndAHalfSeconds) {
   ASSERT_TRUE(run.load("ui_Startup"));
   EXPECT_EQ(run.store().getInt("Prefs_playBgMusic", -1), 0) << "music on at every launch";
 
-  run.scene->advance(kStartupFrames - 1);
+  run.scene().advance(kStartupFrames - 1);
   EXPECT_EQ(run.sceneName(), "ui_Startup");
   EXPECT_FALSE(run.store().hasKey("Prefs_firstGame"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   EXPECT_EQ(run.sceneName(), "Scene_0");
   EXPECT_EQ(run.store().getInt("Prefs_firstGame"), 1);
 }
@@ -61,7 +70,7 @@ TEST(MenuStartup, LaterLaunchesGoToTheMainMenu) {
     MenuRun run;
     run.store().setInt("Prefs_firstGame", firstGame);
     ASSERT_TRUE(run.load("ui_Startup"));
-    run.scene->advance(kStartupFrames);
+    run.scene().advance(kStartupFrames);
     EXPECT_EQ(run.sceneName(), "Scene_Main");
     EXPECT_EQ(run.store().getInt("Prefs_firstGame"), firstGame);
   }
@@ -73,7 +82,7 @@ TEST(MenuStartup, TheWipeMakesTheNextStartAFirstRun) {
   run.store().setInt(completedKey(3), 1);
   run.store().setInt("Prefs_onceInitialIns", 1);
   ASSERT_TRUE(run.load("ui_StartupWipe"));
-  run.scene->advance(kStartupFrames);
+  run.scene().advance(kStartupFrames);
   EXPECT_EQ(run.sceneName(), "Scene_0");
   EXPECT_FALSE(run.store().hasKey(completedKey(3)));
   EXPECT_FALSE(run.store().hasKey("Prefs_onceInitialIns"));
@@ -92,7 +101,7 @@ TEST(MainMenu, ContinueLoadsTheSceneStartedLastAndEndsTheMenuMusic) {
     MenuRun run;
     if (c.stored) run.store().setInt("Prefs_currentScene", c.currentScene);
     ASSERT_TRUE(run.load("Scene_Main"));
-    run.scene->advance(1);
+    run.scene().advance(1);
     run.press("Canvas/PanelButtons/ButtonContinue");
     EXPECT_EQ(run.sceneName(), c.expected);
     EXPECT_EQ(run.countRoots("MusicMenu"), 0);
@@ -103,7 +112,7 @@ TEST(MainMenu, ContinueLoadsTheSceneStartedLastAndEndsTheMenuMusic) {
 TEST(MainMenu, CreditsAndTheMenuShowInTurn) {
   MenuRun run;
   ASSERT_TRUE(run.load("Scene_Main"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   auto shown = [&](const char* path) { return run.anyObject(path).activeSelf(); };
 
   run.press("Canvas/PanelButtons/ButtonCredits");
@@ -123,13 +132,13 @@ TEST(MainMenu, CreditsAndTheMenuShowInTurn) {
 TEST(MainMenu, RateOpensTheStorePageOfTheSettings) {
   MenuRun run;
   ASSERT_TRUE(run.load("Scene_Main"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   run.press("Canvas/PanelButtons/ButtonRate");
   EXPECT_EQ(run.device().openedUrls,
             (std::vector<std::string>{"https://example.org/store/liana-test"}));
 
   // An address that is not a web page is refused and reported, not opened.
-  run.scene->settings().storePageUrl = "file:///etc/passwd";
+  run.scene().settings().storePageUrl = "file:///etc/passwd";
   run.press("Canvas/PanelButtons/ButtonRate");
   EXPECT_EQ(run.device().openedUrls.size(), 1u);
   EXPECT_EQ(run.device().refusedUrls, (std::vector<std::string>{"file:///etc/passwd"}));
@@ -168,7 +177,7 @@ TEST(SceneSelection, UnlockedButtonsLoadTheirSceneAndLockedOnesDoNothing) {
   MenuRun run;
   run.store().setInt(completedKey(2), 1);
   ASSERT_TRUE(run.load("Scene_Menu"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   run.press("Canvas/ButtonScene5");
   EXPECT_EQ(run.sceneName(), "Scene_Menu");
   run.press("Canvas/ButtonScene2");
@@ -178,12 +187,15 @@ TEST(SceneSelection, UnlockedButtonsLoadTheirSceneAndLockedOnesDoNothing) {
 TEST(SceneSelection, TheBonusButtonIsShownOnAnEmptyStoreAndLoadsTheBonusScene) {
   MenuRun run;
   ASSERT_TRUE(run.load("Scene_Menu"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   run.press("Canvas/ButtonBonus");
   EXPECT_EQ(run.sceneName(), "Scene_10");
 }
 
 TEST(SceneSelection, AMissingButtonEntryIsReportedAndTheRestStillUnlock) {
+  test::expectError(R"(MenuController on "Menu": buttons[8] is missing)");
+  test::expectError(R"(MenuController on "Menu": bonusSceneButton is missing)");
+
   MenuRun run;
   run.store().setInt(completedKey(4), 1);
   run.store().setInt(completedKey(8), 1);
@@ -196,14 +208,15 @@ TEST(SceneSelection, AMissingButtonEntryIsReportedAndTheRestStillUnlock) {
   menu.bonusSceneButton = nullptr;
   menu.ButtonsMenuStatus();
   EXPECT_TRUE(fourth.interactable);
-  EXPECT_TRUE(run.scene->log().contains("MenuController on \"Menu\": buttons[8] is missing"));
-  EXPECT_TRUE(run.scene->log().contains("MenuController on \"Menu\": bonusSceneButton is missing"));
+  EXPECT_TRUE(run.scene().log().contains("MenuController on \"Menu\": buttons[8] is missing"));
+  EXPECT_TRUE(
+      run.scene().log().contains("MenuController on \"Menu\": bonusSceneButton is missing"));
 }
 
 TEST(MenuMusic, OneMusicPlaysOnAcrossMenuScenesUntilASceneButton) {
   MenuRun run;
   ASSERT_TRUE(run.load("Scene_Main"));
-  run.scene->advance(30);
+  run.scene().advance(30);
   ASSERT_EQ(run.playing("menu_music").size(), 1u);
   const game::MenuMusic* first = game::MenuMusic::menuMusic.get();
   ASSERT_NE(first, nullptr);
@@ -211,11 +224,11 @@ TEST(MenuMusic, OneMusicPlaysOnAcrossMenuScenesUntilASceneButton) {
 
   run.press("Canvas/PanelButtons/ButtonPlay");  // GoToScene('Scene_Menu')
   EXPECT_EQ(run.sceneName(), "Scene_Menu");
-  run.scene->advance(30);
+  run.scene().advance(30);
   run.press("Canvas/ButtonBack");  // GoToScene('Scene_Main')
   EXPECT_EQ(run.sceneName(), "Scene_Main");
   run.press("Canvas/PanelButtons/ButtonPlay");
-  run.scene->advance(1);
+  run.scene().advance(1);
 
   EXPECT_EQ(run.countRoots("MusicMenu"), 1);
   EXPECT_EQ(game::MenuMusic::menuMusic.get(), first) << "the first instance lives on";
@@ -231,7 +244,7 @@ TEST(MenuMusic, OneMusicPlaysOnAcrossMenuScenesUntilASceneButton) {
 
   // Back in a menu scene, its own music object takes over.
   ASSERT_TRUE(run.load("Scene_Main"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   EXPECT_EQ(run.countRoots("MusicMenu"), 1);
   EXPECT_TRUE(game::MenuMusic::menuMusic);
   EXPECT_EQ(run.playing("menu_music").size(), 1u);
@@ -240,9 +253,9 @@ TEST(MenuMusic, OneMusicPlaysOnAcrossMenuScenesUntilASceneButton) {
 TEST(MenuMusic, GoToSceneKeepsItPlayingIntoAPlayScene) {
   MenuRun run;
   ASSERT_TRUE(run.load("Scene_Menu"));
-  run.scene->advance(1);
+  run.scene().advance(1);
   run.object("Menu").getComponent<game::MenuController>()->GoToScene("Scene_1");
-  run.scene->advance(1);
+  run.scene().advance(1);
   EXPECT_EQ(run.sceneName(), "Scene_1");
   EXPECT_EQ(run.countRoots("MusicMenu"), 1);
   EXPECT_EQ(run.playing("menu_music").size(), 1u);

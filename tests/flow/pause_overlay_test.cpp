@@ -8,12 +8,22 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/menu_fixture.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Sequence.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "support/Harness.h"
 
-using test::MenuRun;
+namespace {
+
+const std::string kMenuScenes = "tests/scenes/ui";
+
+/// A game on the harness over the menu test scenes.
+struct MenuRun : test::Harness {
+  MenuRun() : Harness(test::Setup::folder(kMenuScenes)) {}
+};
+
+}  // namespace
 
 namespace {
 
@@ -51,11 +61,11 @@ struct PauseRun : MenuRun {
   explicit PauseRun(int storedMusicSwitch = 0) {
     store().setInt("Prefs_playBgMusic", storedMusicSwitch);
     if (!load("Scene_4")) return;
-    EXPECT_TRUE(scene->advanceUntil([&] { return pauseButtonShown(); }, 600))
+    EXPECT_TRUE(scene().advanceUntil([&] { return pauseButtonShown(); }, 600))
         << "the fade-in never showed the pause overlay";
   }
   bool pauseButtonShown() const {
-    engine::SceneObject* o = scene->find(kPause);
+    engine::SceneObject* o = scene().find(kPause);
     return o && o->getComponent<engine::UiButton>()->isVisible();
   }
   bool shown(const char* path) const { return anyObject(path).activeInHierarchy(); }
@@ -68,33 +78,38 @@ struct PauseRun : MenuRun {
   TimeProbe& clock() const { return *object("Clock").getComponent<TimeProbe>(); }
   bool musicPlaying() const { return !playing("bg_music").empty(); }
   int storedSwitch() const { return store().getInt("Prefs_playBgMusic", -1); }
+  std::string soundIcon() const {
+    return anyObject("Canvas/PauseCanvas/ButtonSound/Icon")
+        .getComponent<engine::UiImage>()
+        ->sprite.name;
+  }
 };
 
 TEST(PauseOverlay, PauseStopsGameTimePhysicsAndWaitsAndResumeLetsThemGoOn) {
   PauseRun run;
   ASSERT_TRUE(run.pausePanelHidden());
   run.clock().startTimer(1.0f);
-  run.scene->advance(30);  // half of the timer gone
+  run.scene().advance(30);  // half of the timer gone
 
   run.press(kPause);
-  EXPECT_EQ(run.scene->timeScale(), 0.0f);
+  EXPECT_EQ(run.scene().timeScale(), 0.0f);
   EXPECT_TRUE(run.pausePanelShown());
   const int steps = run.clock().physicsSteps;
-  const double time = run.scene->time().time;
-  run.scene->advance(600);  // ten seconds paused
+  const double time = run.scene().time().time;
+  run.scene().advance(600);  // ten seconds paused
   EXPECT_FALSE(run.clock().timerDone);
   EXPECT_EQ(run.clock().physicsSteps, steps);
-  EXPECT_EQ(run.scene->time().time, time);
+  EXPECT_EQ(run.scene().time().time, time);
 
   run.press(kPause);
-  EXPECT_EQ(run.scene->timeScale(), 1.0f);
+  EXPECT_EQ(run.scene().timeScale(), 1.0f);
   EXPECT_TRUE(run.pausePanelHidden());
-  EXPECT_TRUE(run.scene->advanceUntil([&] { return run.clock().timerDone; }, 40));
+  EXPECT_TRUE(run.scene().advanceUntil([&] { return run.clock().timerDone; }, 40));
   EXPECT_GT(run.clock().physicsSteps, steps);
 
   // And the alternation goes on: a third press pauses again.
   run.press(kPause);
-  EXPECT_EQ(run.scene->timeScale(), 0.0f);
+  EXPECT_EQ(run.scene().timeScale(), 0.0f);
   EXPECT_TRUE(run.pausePanelShown());
 }
 
@@ -107,8 +122,8 @@ TEST(PauseOverlay, HomeForgetsTheCheckpointsAndRestoresTimeBeforeTheMainMenuLoad
 
   float scaleAtLoad = -1.0f;
   int checkpointAtLoad = 99;
-  run.scene->onSceneLoaded = [&](const std::string&) {
-    scaleAtLoad = run.scene->timeScale();
+  run.scene().onSceneLoaded = [&](const std::string&) {
+    scaleAtLoad = run.scene().timeScale();
     checkpointAtLoad = game::GameManager::instance->lastCPReached;
   };
   run.press(kPause);
@@ -129,12 +144,16 @@ TEST(PauseOverlay, TheSoundButtonMutesOnItsFirstPressInEveryScene) {
     EXPECT_EQ(run.musicPlaying(), stored == 0);
     run.press(kPause);
 
+    EXPECT_EQ(run.soundIcon(), stored == 0 ? "ui_icon_sound_on" : "ui_icon_sound_off")
+        << "the icon shows the music as the scene started";
     run.press(kSound);
     EXPECT_EQ(run.storedSwitch(), 1);
     EXPECT_FALSE(run.musicPlaying());
+    EXPECT_EQ(run.soundIcon(), "ui_icon_sound_off");
 
     run.press(kSound);
     EXPECT_EQ(run.storedSwitch(), 0);
+    EXPECT_EQ(run.soundIcon(), "ui_icon_sound_on");
     ASSERT_TRUE(run.musicPlaying());
     EXPECT_EQ(run.playing("bg_music")[0].second.position, 0.0) << "played from its start";
 
@@ -151,10 +170,10 @@ TEST(PauseOverlay, TheSoundAlternationStartsAgainAfterAReload) {
   run.press(kPause);  // resumed
   ASSERT_EQ(run.storedSwitch(), 1);
 
-  run.scene->loadScene("Scene_4");
-  run.scene->advance(1);
+  run.scene().loadScene("Scene_4");
+  run.scene().advance(1);
   EXPECT_FALSE(run.pauseButtonShown()) << "hidden while the scene fades in";
-  ASSERT_TRUE(run.scene->advanceUntil([&] { return run.pauseButtonShown(); }, 600));
+  ASSERT_TRUE(run.scene().advanceUntil([&] { return run.pauseButtonShown(); }, 600));
   EXPECT_FALSE(run.musicPlaying());
   run.press(kPause);
   run.press(kSound);

@@ -24,12 +24,10 @@ using engine::Vec3;
 using flow_test::Game;
 using flow_test::kWhite;
 
-constexpr float kDrownX = 20.0f;
-
 /// Drowns the character and runs until the scene has been loaded again.
 void drownAndReload(Game& g) {
   const std::size_t loadsBefore = g.loads.size();
-  g.placePlayer(kDrownX);
+  g.placePlayer("AtDrownZone");
   // Drowning: 0.8 s, the game-over wait 3 s, then the fade-out (51 frames and a 0.5 s hold).
   ASSERT_GT(g.stepUntilLoads(loadsBefore + 1, 6 * 60), 0) << "the scene was not reloaded";
   ASSERT_EQ(g.loads.back().name, "Scene_3");
@@ -88,7 +86,7 @@ TEST_P(RoadOfADeath, TheReloadPutsTheSceneBackAtItsLastCheckpoint) {
   EXPECT_EQ(goal.getComponent<engine::AudioSource>()->volume(), c.goalOpen ? 1.0f : 0.2f);
   EXPECT_EQ(g.object("CompletedEffect").activeSelf(), c.goalOpen);
 
-  const Vec3 start(flow_test::kStartX, flow_test::kStandHeight, flow_test::kPlayerDepth);
+  const Vec3 start(g.marker("Start").x, flow_test::kStandHeight, flow_test::kPlayerDepth);
   const Vec3 respawn =
       c.respawnAt < 0 ? start : g.object("RestartPoint" + std::to_string(c.respawnAt)).position();
   EXPECT_EQ(g.player().position(), respawn);
@@ -157,7 +155,7 @@ TEST(RoadOfACompletion, ThreeTriggersTheFinishTheRecordAndTheNextScene) {
   // Into the open goal: the finish sequence completes the scene 6 s later, then the fade-out.
   g.step(90);  // the fade-in is over: the character's controls are on
   ASSERT_TRUE(g.component<game::PlayerMovement>("Player").enabled());
-  g.placePlayer(14.0f);
+  g.placePlayer("AtGoal");
   g.step(2);
   ASSERT_TRUE(g.component<game::PlayerState>("Player").enabled());
   const std::int64_t entered = g.frame();

@@ -10,6 +10,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerMovement.h"
+#include "support/ErrorCheck.h"
 
 namespace {
 
@@ -193,6 +194,9 @@ TEST(SceneEnd, WithoutAGameManagerAFailureReloadsFromTheStart) {
 namespace {
 
 TEST(SceneStart, ARestoreThatFindsNoCheckpointDataIsReportedAndTheSceneRuns) {
+  test::expectError("GameManager: the checkpoint layout needs a SceneObjectsState");
+  test::expectError(R"(GameManager: no CheckPointManager on an object tagged "CheckPoint")");
+
   Game g;
   ASSERT_TRUE(g.load("Scene_4"));
   game::GameManager& gm = g.gm();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/device/QuitGame.h"
 
 using namespace engine;
 
@@ -50,3 +54,30 @@ TEST(Device, OnlyWebAddressesAreOpenedAndRefusalsAreLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A phone: the system closes apps, the game cannot quit itself.
+class PhoneDevice : public HeadlessDevice {
+ public:
+  bool canQuit() const override { return false; }
+};
+
+}  // namespace
+
+// A Quit button (QuitGame on its object) ends the game where the device can quit, and is hidden
+// from its creation where it cannot.
+TEST(QuitGame, QuitsWhereTheDeviceCanAndHidesItselfWhereItCannot) {
+  for (bool phone : {false, true}) {
+    Scene scene;
+    if (phone) scene.setDevice(std::make_unique<PhoneDevice>());
+    SceneObject* button = nullptr;
+    scene.build([&] {
+      button = &scene.createObject("ButtonQuit");
+      button->addComponent<QuitGame>();
+    });
+    EXPECT_EQ(button->activeSelf(), !phone);
+    button->getComponent<QuitGame>()->Quit();
+    EXPECT_EQ(scene.device().quitAsked(), !phone) << (phone ? "phone" : "desktop");
+  }
+}

@@ -74,6 +74,36 @@ TEST(Input, FingerIdsAreTheLowestFreeAndFreedTheFrameAfterALift) {
   EXPECT_EQ(s.touchOf(0)->phase, TouchPhase::Began);
 }
 
+TEST(Input, ThousandsOfFingersGetTheLowestFreeIdsAcrossEveryLevelOfTheIdTree) {
+  // 5000 fingers fill ids past 64 * 64, so freed ids sit in every level of the pool's tree.
+  ScriptedScene s;
+  constexpr int kFingers = 5000;
+  for (int i = 0; i < kFingers; ++i) s.script->touchDown(1, 1000 + i, {float(i), 0});
+  const int lifted[] = {4096, 7, 64, 4095, 63};
+  for (int id : lifted) s.script->touchUp(2, 1000 + id);
+  const int comers = 6;
+  for (int i = 0; i < comers; ++i) s.script->touchDown(3, 100 + i, {-1.0f - float(i), 0});
+  s.frame();
+  ASSERT_EQ(s.input().touchCount(), kFingers);
+  for (int i = 0; i < kFingers; ++i) ASSERT_EQ(s.input().touch(i).fingerId, i);
+  s.frame();
+  s.frame();
+  // The lifted ids come back lowest first, then the next never used.
+  const int expected[] = {7, 63, 64, 4095, 4096, kFingers};
+  for (int i = 0; i < comers; ++i) {
+    ASSERT_NE(s.touchOf(expected[i]), nullptr) << expected[i];
+    EXPECT_EQ(s.touchOf(expected[i])->position.x, -1.0f - float(i)) << expected[i];
+    EXPECT_EQ(s.touchOf(expected[i])->phase, TouchPhase::Began);
+  }
+  // Every finger up: the next one on the empty screen is finger 0 again.
+  for (int i = 0; i < kFingers; ++i) s.script->touchUp(4, 1000 + i);
+  for (int i = 0; i < comers; ++i) s.script->touchUp(4, 100 + i);
+  s.script->touchDown(6, 1, {5, 5});
+  for (int f = 0; f < 3; ++f) s.frame();
+  ASSERT_EQ(s.input().touchCount(), 1);
+  EXPECT_EQ(s.input().touch(0).fingerId, 0);
+}
+
 TEST(Input, ACanceledTouchReportsCanceledThenGoes) {
   ScriptedScene s;
   s.script->touchDown(1, 1, {5, 5}).touchCancel(2, 1).touchDown(3, 2, {6, 6});

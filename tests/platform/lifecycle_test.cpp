@@ -189,6 +189,8 @@ class Counter : public Component {
 };
 
 TEST(Lifecycle, AnExceptionInAHookIsLoggedAndTheGameGoesOn) {
+  test::expectError("Exception in Thrower on 'Bad': boom");
+
   Scene scene;
   scene.createObject("Bad").addComponent<Thrower>();
   auto& counter = scene.createObject("Good").addComponent<Counter>();

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/ErrorCheck.h"
+
 using engine::Log;
 using engine::markupToAnsi;
 
@@ -70,6 +72,8 @@ TEST(Log, MarkupBecomesAnsiColourOnTheTerminal) {
 }
 
 TEST(Log, TerminalSinkShowsColourOnlyWhenAsked) {
+  test::expectError("<color=red>boom</color>");
+
   Log coloured, plain;
   coloured.addSink(engine::makeTerminalLogSink(true));
   plain.addSink(engine::makeTerminalLogSink(false));

@@ -160,6 +160,9 @@ TEST(Loop, ASceneLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
 }
 
 TEST(Loop, AFailedLoadIsLoggedAndKeepsTheRunningScene) {
+  test::expectError("Cannot load scene 'Broken': missing field 'speed'");
+  test::expectError("Cannot load scene 'Missing': no scene named 'Missing'");
+
   Journal j;
   Scene scene;
   scene.setLoader(twoScenes(j));

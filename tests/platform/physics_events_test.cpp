@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics_fixture.h"
+#include "support/ErrorCheck.h"
 
 using namespace phys;
 
@@ -265,6 +266,8 @@ class Troublemaker : public engine::Component {
 };
 
 TEST(PhysicsEvents, HandlersMayChangeTheWorldWhileEventsAreHandedOut) {
+  test::expectError("Exception in Troublemaker on 'Zone': boom");
+
   using Act = Troublemaker::Act;
   for (Act act : {Act::DestroyOther, Act::DestroySelf, Act::DisableOtherCollider, Act::SpawnBody,
                   Act::Throw}) {

@@ -154,6 +154,8 @@ TEST(Instantiate, ACopyOfALiveObjectRemapsItsOwnRefs) {
 }
 
 TEST(Instantiate, AnUnknownTemplateIsLoggedAndGivesNothing) {
+  test::expectError("Cannot instantiate template 'Nope': no template named 'Nope'");
+
   TurretScene s;
   EXPECT_EQ(s.scene.instantiate(TemplateRef{"Nope"}, {}, 0.0f), nullptr);
   EXPECT_TRUE(

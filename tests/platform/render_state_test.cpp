@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/LineRenderer.h"
@@ -120,6 +124,35 @@ TEST(ParticleEffect, TheSameSeedGivesTheSameParticles) {
   // Each particle flies straight from where the effect stands, at the start speed.
   for (const auto& p : a.fx->particles())
     EXPECT_NEAR(Vec3::distance(p.position, {1.0f, 2.0f, 0.0f}), 2.0f * p.age, 1e-4f);
+}
+
+TEST(ParticleEffect, HugeRatesAndCapsSetByCodeAreHeldToTheFormatsLimits) {
+  // A rate far past the float counter's 2^24 and a cap that would take all memory: each frame
+  // ends, and the count never passes the format's cap.
+  EffectScene s;
+  s.fx->emissionRate = 3e38f;
+  s.fx->maxParticles = std::numeric_limits<int>::max();
+  s.fx->lifetime = 10.0f;
+  s.scene.advance(1);
+  EXPECT_EQ(s.fx->particles().size(),
+            static_cast<std::size_t>(ParticleEffect::kMaxEmissionRate / 60.0f));
+  s.scene.advance(120);
+  EXPECT_EQ(s.fx->particles().size(), static_cast<std::size_t>(ParticleEffect::kMaxParticleCap));
+
+  // Under the cap the rate is met; a cap of 0 or below, or a rate that is not a number, emits
+  // nothing.
+  EffectScene capped;
+  capped.fx->emissionRate = 1e9f;
+  capped.fx->maxParticles = 25;
+  capped.scene.advance(3);
+  EXPECT_EQ(capped.fx->particles().size(), 25u);
+  for (auto [rate, cap] : {std::pair{10.0f, -5}, std::pair{std::nanf(""), 100}}) {
+    EffectScene none;
+    none.fx->emissionRate = rate;
+    none.fx->maxParticles = cap;
+    none.scene.advance(30);
+    EXPECT_TRUE(none.fx->particles().empty());
+  }
 }
 
 TEST(TrailRenderer, KeepsOnlyThePositionsOfTheLastTimeSeconds) {

@@ -12,6 +12,7 @@
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data_probes.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 
@@ -55,6 +56,12 @@ std::string manyObjects(int n) {
   std::string s = R"({"objects": [)";
   for (int i = 0; i < n; ++i) s += std::string(i ? "," : "") + "{}";
   return s + "]}";
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
 }
 
 std::string longArray(int n) {
@@ -208,15 +215,20 @@ TEST(SceneErrors, EachErrorNamesFilePathAndExpectation) {
 
       // Malformed files and limits.
       {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}",
-       "Inline.json: line 3, column 14: malformed JSON: syntax error while parsing value - "
-       "unexpected '}'; expected '[', '{', or a literal"},
+       "Inline.json: line 3, column 14: /objects/0/name: malformed JSON: expected a value, found "
+       "'}'"},
       {"duplicate key", R"({"objects": [{"name": "a", "tag": "b", "name": "c"}]})",
        "Inline.json: /objects/0/name: duplicate key"},
       {"duplicate component",
        R"({"objects": [{}, {"components": {"DataProbe": {}, "DataProbe": {}}}]})",
        "Inline.json: /objects/1/components/DataProbe: duplicate key"},
-      {"absurd JSON nesting", std::string(500, '[') + std::string(500, ']'),
-       "Inline.json: JSON nested deeper than 200 levels"},
+      {"absurd JSON nesting",
+       R"({"objects": )" + std::string(500, '[') + std::string(500, ']') + "}",
+       "Inline.json: /objects" + repeat("/0", 36) + "/..." + repeat("/0", 60) +
+           ": JSON nested deeper than 200 levels"},
+      {"number overflow", probeScene(R"({"speed": -1e400})"),
+       "Inline.json: line 1, column 96: /objects/0/components/DataProbe/speed: number '-1e400' is "
+       "out of range"},
       {"deep objects", nested(70),
        "Inline.json: " +
            [] {
@@ -229,12 +241,17 @@ TEST(SceneErrors, EachErrorNamesFilePathAndExpectation) {
        "Inline.json: /objects/20000: more than 20000 objects"},
   };
   for (const Case& c : cases) {
+    test::expectError(c.error);
     Runtime rt;
     EXPECT_EQ(rt.errorOf(c.text), c.error) << c.what;
   }
 }
 
 TEST(SceneErrors, SceneNamesMustBePlainAndExist) {
+  test::expectError("is not a plain name (letters, digits");
+  test::expectError(R"(no scene "Scene_Missing")");
+  test::expectError(R"(no scene "project")");
+
   Runtime rt;
   const char* unsafe[] = {"../data_scenes/data_Kinds",
                           "data_scenes/data_Kinds",
@@ -256,6 +273,9 @@ TEST(SceneErrors, SceneNamesMustBePlainAndExist) {
 }
 
 TEST(SceneErrors, TemplatesFailTheSameWayAtRunTime) {
+  test::expectError("Cannot instantiate template 'data_BadField'");
+  test::expectError("Cannot instantiate template '../data_scenes/templates/data_Lever'");
+
   Runtime rt;
   ASSERT_EQ(rt.errorOf(R"({"objects": [{"name": "Spawner"}]})"), "");
   EXPECT_EQ(rt.scene->instantiate(TemplateRef{"data_BadField"}, {}, 0.0f), nullptr);
@@ -265,6 +285,8 @@ TEST(SceneErrors, TemplatesFailTheSameWayAtRunTime) {
 }
 
 TEST(SceneErrors, AFailedLoadLeavesTheRunningSceneUntouched) {
+  test::expectError(R"(Broken.json: /objects/1/components/DataProbe/target: no object with id "nobody")");
+
   Runtime rt;
   rt.files->setSceneText("Good", R"({"objects": [
       {"id": "p", "name": "Player", "tag": "Player", "components": {"DataProbe": {"target": "p"}}}]})");

@@ -421,6 +421,23 @@ TEST(AnimatorControllerFile, RejectsBadControllers) {
        "c.json: /transitions/0: expected \"from\" and \"to\""},
       {R"({"states": [{"name": "A"}], "speed": 2})",
        "c.json: /speed: unknown key (expected parameters, states, defaultState, transitions)"},
+      // The controller's own checks name the field at fault.
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})",
+       "c.json: /transitions/0/to: transition \"A\" -> \"B\": no state \"B\""},
+      {R"({"states": [{"name": "A"}, {"name": "A"}]})",
+       "c.json: /states/1/name: two states are named \"A\""},
+      {R"({"states": [{"name": "A", "length": 0}]})",
+       "c.json: /states/0/length: state \"A\": length must be above 0"},
+      {R"({"states": [{"name": "A"}], "defaultState": "Z"})",
+       "c.json: /defaultState: default state \"Z\" is not a state"},
+      {R"({"states": [{"name": "A"}], "parameters": [{"name": "p"}, {"name": "p"}]})",
+       "c.json: /parameters/1/name: two parameters are named \"p\""},
+      {R"({"states": [{"name": "A"}], "parameters": [{"name": "p", "type": "Float"}],
+           "transitions": [{"from": "A", "to": "A"},
+                           {"from": "*", "to": "A", "conditions": [{"parameter": "p"},
+                                                                   {"parameter": "q"}]}]})",
+       "c.json: /transitions/1/conditions/0/mode: transition from any state -> \"A\": parameter "
+       "\"p\" cannot be tested with If"},
   };
   for (const Case& c : cases) {
     AnimatorController out;
@@ -429,13 +446,6 @@ TEST(AnimatorControllerFile, RejectsBadControllers) {
     EXPECT_FALSE(readAnimatorController(doc, "c.json", "C", out, error)) << c.json;
     EXPECT_EQ(error, c.error);
   }
-  // A transition to a state that does not exist fails the controller's own check.
-  AnimatorController out;
-  std::string error;
-  Json doc =
-      Json::parse(R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})");
-  EXPECT_FALSE(readAnimatorController(doc, "c.json", "C", out, error));
-  EXPECT_EQ(error.rfind("c.json: /: ", 0), 0u) << error;
 }
 
 // ---- project settings ----

@@ -268,6 +268,111 @@ TEST_F(SdlInputTest, GoingToTheBackgroundLiftsEverythingHeld) {
   EXPECT_TRUE(source->quitRequested());
 }
 
+void controller(Uint32 type, SDL_JoystickID which, Uint8 button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.which = which;
+  e.cbutton.button = button;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+void stick(SDL_JoystickID which, Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = which;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+// A controller steers as the arrow keys do and jumps with A; the keyboard and a controller
+// holding the same direction are one press, let go when both let go.
+TEST_F(SdlInputTest, AControllerSteersWithTheStickAndTheDpadAndJumpsWithA) {
+  const Vec2 start = source->steerStart();
+  stick(3, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  auto t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Began, start);
+  EXPECT_TRUE(scene.input().keyDown(Key::Right));
+  t = step();
+  expectTouch(t[0], 0, TouchPhase::Moved, start + Vec2{SdlInput::kSwipePixels, 0.0f});
+
+  stick(3, SDL_CONTROLLER_AXIS_LEFTX, 12000);  // between the thresholds: still held
+  step();
+  EXPECT_TRUE(scene.input().key(Key::Right));
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);  // the keyboard too
+  step();
+  EXPECT_FALSE(scene.input().keyDown(Key::Right)) << "already held";
+  stick(3, SDL_CONTROLLER_AXIS_LEFTX, 2000);
+  t = step();
+  EXPECT_TRUE(scene.input().key(Key::Right)) << "the keyboard still holds it";
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Stationary);
+  key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  t = step();
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(step().empty());
+
+  controller(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  step();
+  t = step();
+  expectTouch(t[0], 0, TouchPhase::Moved, start - Vec2{SdlInput::kSwipePixels, 0.0f});
+  controller(SDL_CONTROLLERBUTTONUP, 3, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  step();
+  EXPECT_TRUE(step().empty());
+
+  controller(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_A);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Began, source->jumpPoint());
+  EXPECT_TRUE(scene.input().keyDown(Key::Space));
+  controller(SDL_CONTROLLERBUTTONUP, 3, SDL_CONTROLLER_BUTTON_A);
+  step();
+
+  // Up on the d-pad moves the interface's focus; it does not jump. Start and B are Escape.
+  controller(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_TRUE(step().empty());
+  EXPECT_TRUE(scene.input().keyDown(Key::Up));
+  for (Uint8 b : {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_B}) {
+    controller(SDL_CONTROLLERBUTTONDOWN, 3, b);
+    step();
+    EXPECT_TRUE(scene.input().keyDown(Key::Escape));
+    controller(SDL_CONTROLLERBUTTONUP, 3, b);
+    step();
+  }
+}
+
+// A controller plugged in while the game runs is opened and read; pulled out, it lets go of
+// what it held.
+TEST_F(SdlInputTest, AControllerPluggedInDuringTheGameIsReadAndLetsGoWhenPulledOut) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  step();
+  ASSERT_EQ(source->controllerCount(), 1) << "opened on its arrival";
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+  auto t = step();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Began);
+  EXPECT_TRUE(scene.input().key(Key::Right));
+
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  t = step();
+  EXPECT_EQ(source->controllerCount(), 0);
+  EXPECT_FALSE(scene.input().key(Key::Right));
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+}
+
 TEST(SdlKeys, ScancodesMapToTheEngineKeys) {
   EXPECT_EQ(keyFromScancode(SDL_SCANCODE_A), Key::A);
   EXPECT_EQ(keyFromScancode(SDL_SCANCODE_D), Key::D);

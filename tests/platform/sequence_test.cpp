@@ -178,6 +178,8 @@ Sequence waitUntilFlag(bool* flag, int* resumed) {
 }
 
 TEST(Sequence, AnExceptionIsLoggedAndOnlyThatSequenceEnds) {
+  test::expectError("Exception in Host on 'Bad': bad step");
+
   Scene scene;
   std::vector<std::string> log;
   int frames = 0;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/device/Store.h"
+#include "support/ErrorCheck.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -98,6 +101,10 @@ TEST_F(StoreFile, DeleteAllPersists) {
 }
 
 TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
+  test::expectError("is not valid JSON; kept it as");
+  test::expectError("is not a JSON object; kept it as");
+  test::expectError(R"(holds a value that is not a 32-bit integer under "Prefs_firstGame")");
+
   struct Case {
     const char* what;
     const char* bytes;
@@ -110,6 +117,7 @@ TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
       {"above 32 bits", "{\"Prefs_firstGame\": 4294967296}"},
       {"below 32 bits", "{\"Prefs_firstGame\": -2147483649}"},
       {"empty file", ""},
+      {"a duplicate key", "{\"Prefs_firstGame\": 1, \"Prefs_firstGame\": 0}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,7 +132,7 @@ TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
     ASSERT_EQ(log_.lines().size(), 1u);
     const std::string& line = log_.lines()[0].text;
     EXPECT_EQ(log_.lines()[0].level, Log::Level::Error);
-    EXPECT_NE(line.find(path_ + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(path_ + ": "), std::string::npos) << line;
     EXPECT_NE(line.find(aside), std::string::npos) << line;
     // The store works from defaults and writes a fresh file.
     store->setInt("Prefs_firstGame", 1);
@@ -132,7 +140,82 @@ TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(StoreFile, FilesThatAreNoSettingsAreKeptAsideWithoutBeingRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string message;  // after "<path>: "
+  };
+  const Case cases[] = {
+      {"a named pipe nobody writes to",
+       [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "is not a regular file (a pipe, device or socket), not read"},
+      {"a link to an endless device",
+       [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       "is not a regular file (a pipe, device or socket), not read"},
+      {"valid JSON over the size limit",
+       [](const std::string& p) {
+         std::ofstream(p) << "{" << std::string(engine::kMaxStoreFileBytes, ' ') << "}";
+       },
+       "file of 1048578 bytes is larger than the limit of 1 MiB"},
+  };
+  ::alarm(20);  // a read that blocks fails the test rather than hanging it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(fs::path(path_).parent_path());
+    log_.clear();
+    c.make(path_);
+    auto store = makeFileStore(path_, log_);
+    EXPECT_TRUE(store->snapshot().empty());
+    const std::string aside = path_ + ".corrupt-1";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].text, "Stored settings cannot be used: " + path_ + ": " + c.message +
+                                        "; kept it as " + aside + " and started from defaults");
+    store->setInt("Prefs_firstGame", 1);
+    EXPECT_EQ(makeFileStore(path_, log_)->getInt("Prefs_firstGame"), 1);
+    EXPECT_EQ(store->saveProblem(), "");
+  }
+  ::alarm(0);
+}
+
+TEST_F(StoreFile, TemporaryFilesOfEarlierRunsAreRemovedAtTheStart) {
+  fs::create_directories(fs::path(path_).parent_path());
+  // The id of a process that has ended: a run killed between writing and renaming.
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stale = path_ + ".tmp-" + std::to_string(gone);
+  const std::string live =
+      path_ + ".tmp-" + std::to_string(::getppid());  // another copy, mid-write
+  const std::string other = path_ + ".tmp-notes";
+  for (const auto& p : {stale, live, other}) std::ofstream(p) << "{\"Prefs_firstGame\": 1}";
+  auto store = makeFileStore(path_, log_);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(store->getInt("Prefs_firstGame"), 0);  // an unfinished write is no saved value
+}
+
+TEST_F(StoreFile, AStoreThatCannotSaveSaysSoInItsSaveProblem) {
+  auto fine = makeFileStore(path_, log_);
+  fine->setInt("Prefs_firstGame", 1);
+  EXPECT_EQ(fine->saveProblem(), "");
+  // A folder where the file should be: nothing of the run can be saved.
+  fs::remove(path_);
+  fs::create_directories(path_);
+  auto folder = makeFileStore(path_, log_);
+  folder->setInt("Prefs_firstGame", 1);
+  EXPECT_EQ(folder->getInt("Prefs_firstGame"), 1);
+  EXPECT_EQ(folder->saveProblem(),
+            "Stored settings " + path_ + " is a folder, not a file; nothing of this run is saved");
+  EXPECT_EQ(engine::makeMemoryStore()->saveProblem(), "");
+}
+
 TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
+  test::expectError("is not valid JSON; kept it as");
+
   writeRaw("first broken");
   makeFileStore(path_, log_);
   writeRaw("second broken");
@@ -143,6 +226,8 @@ TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
 }
 
 TEST_F(StoreFile, AWriteThatCannotReachTheDiskIsReportedAndTheValueStillReads) {
+  test::expectError("Stored settings not saved: cannot create folder");
+
   fs::create_directories(dir_);
   std::ofstream(dir_ / "blocker") << "a file where a folder is needed";
   auto store = makeFileStore((dir_ / "blocker" / "prefs.json").string(), log_);
@@ -150,6 +235,8 @@ TEST_F(StoreFile, AWriteThatCannotReachTheDiskIsReportedAndTheValueStillReads) {
   EXPECT_EQ(store->getInt("Prefs_onceFrogIns"), 1);
   ASSERT_EQ(log_.lines().size(), 1u);
   EXPECT_NE(log_.lines()[0].text.find("not saved"), std::string::npos);
+  EXPECT_EQ(store->saveProblem().rfind("stored settings not saved: cannot create folder ", 0), 0u)
+      << store->saveProblem();
 }
 
 TEST(StoreMemory, KeepsTheSameRulesAsTheFile) {

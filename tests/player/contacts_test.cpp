@@ -85,7 +85,7 @@ TEST(Contacts, TwoTerminalContactsInOneStepGiveOneEnding) {
 
 TEST(Contacts, WaterCountsOnlyWhenEnteredFromTheAir) {
   World w;
-  w.placePlayer({-7.0f, 0.0f});
+  w.placePlayer("WestOfPuddle");
   w.step(3);
   w.steer(150.0f);  // runs right through the puddle on dry ground
   w.step(60);
@@ -95,7 +95,7 @@ TEST(Contacts, WaterCountsOnlyWhenEnteredFromTheAir) {
 
   w.up(0);
   w.step();
-  w.placePlayer({38.5f, 0.0f});  // run off the ground into the pool
+  w.placePlayer("PoolEdge");  // run off the ground into the pool
   w.step(3);
   w.steer(150.0f);
   ASSERT_GT(w.stepUntil([&] { return w.state().playerDeath; }, 120), 0);
@@ -112,7 +112,7 @@ TEST(Contacts, WaterCountsOnlyWhenEnteredFromTheAir) {
 
 TEST(Contacts, LavaKillsAtOnceAndTheSceneFailsThreeSecondsLater) {
   World w;
-  w.placePlayer({58.5f, 0.0f});
+  w.placePlayer("LavaEdge");
   w.step(3);
   w.steer(150.0f);
   ASSERT_GT(w.stepUntil([&] { return w.state().playerDeath; }, 120), 0);
@@ -125,7 +125,7 @@ TEST(Contacts, LavaKillsAtOnceAndTheSceneFailsThreeSecondsLater) {
 
 TEST(Contacts, TheElevatorsUndersideAndItsAncestorsStopBeingSolidWhenItKills) {
   World w;
-  w.placePlayer({82.0f, 0.0f});
+  w.placePlayer("UnderElevator");
   w.step(3);
   ASSERT_TRUE(w.state().playerDeath);
   for (const char* name : {"Elevator", "Elevator_Bottom"})
@@ -138,7 +138,7 @@ TEST(Contacts, TheElevatorsUndersideAndItsAncestorsStopBeingSolidWhenItKills) {
 
 TEST(Contacts, TheCharacterRidesACarrierAndLeavesItAtDepthMinusOnePointThree) {
   World w;
-  w.placePlayer({86.3f, 2.0f});
+  w.placePlayer("OnCarrier");
   w.player().setPosition(w.playerPos() + Vec3(0.0f, 0.0f, -4.0f));
   w.step(3);
   ASSERT_TRUE(w.state().onMovilObject);
@@ -166,7 +166,7 @@ TEST(Contacts, TheCharacterRidesACarrierAndLeavesItAtDepthMinusOnePointThree) {
 
 TEST(Contacts, SteppingOnTheMasterTurtleStartsItsTrip) {
   World w;
-  w.placePlayer({95.0f, 2.0f});
+  w.placePlayer("OnTurtle");
   w.step(3);
   EXPECT_TRUE(w.state().onMovilObject);
   // The turtle wakes and, 2.4 s after the character's arrival, sets off with it.
@@ -183,20 +183,32 @@ TEST(Contacts, SteppingOnTheMasterTurtleStartsItsTrip) {
 TEST(Contacts, ADeathDropsTheCarriedObject) {
   World w;
   engine::SceneObject* trunk = nullptr;
+  game::ObjectMovil* carried = nullptr;
   w.scene().build([&] {
     trunk = &w.scene().createObject("MO Trunk");
-    trunk->addComponent<game::ObjectMovil>();
+    trunk->setPosition(Vec3(-4.0f, 3.0f, 0.0f));
+    trunk->addComponent<engine::RigidBody>().setGravityScale(0.0f);
+    carried = &trunk->addComponent<game::ObjectMovil>();
+    carried->playerDrag = &w.drag();
+    carried->playerState = &w.state();
+    carried->isDragging = true;
   });
+  w.drag().DragState(true);
   w.state().EnableCurrenObject(*trunk);
   w.step(3);
   zoneAroundPlayer(w, "Enemie");
   w.step(2);
-  EXPECT_EQ(trunk->getComponent<game::ObjectMovil>()->releaseRequests(), 1);
+  // The drop: the object falls at gravity scale 2 from depth -0.5, and nobody carries it.
+  EXPECT_FALSE(carried->isDragging);
+  EXPECT_FALSE(w.drag().isDragging);
+  EXPECT_FLOAT_EQ(trunk->getComponent<engine::RigidBody>()->gravityScale(), 2.0f);
+  EXPECT_FLOAT_EQ(trunk->position().z, -0.5f);
+  EXPECT_LT(trunk->position().y, 3.0f);
 }
 
 TEST(Contacts, ACameraLimitZoneHoldsTheCameraWhileTheCharacterIsInside) {
   World w;
-  w.placePlayer({64.5f, 0.0f});
+  w.placePlayer("InCameraLimit");
   w.step(3);
   w.steer(150.0f);
   ASSERT_GT(w.stepUntil([&] { return w.follow().playerOnLimit; }, 60), 0);

@@ -14,7 +14,7 @@ using engine::Vec3;
 
 /// The character placed just past the open end of the ground, where nothing holds it up.
 void overTheEdge(World& w) {
-  w.placePlayer({120.3f, 0.0f});
+  w.placePlayer("PastGroundEnd");
 }
 
 bool fallBegan(World& w) {
@@ -76,7 +76,7 @@ TEST(Falls, ALandingBeforeZeroPointSixFiveSecondsIsSurvivedAndAtItKills) {
 
 TEST(Falls, TheControlsComeBackHalfASecondAfterASurvivedFall) {
   World w;
-  w.placePlayer({31.5f, 2.0f});  // on the low ledge
+  w.placePlayer("OnLowLedge");
   w.step(3);
   w.steer(150.0f);
   ASSERT_GT(w.stepUntil([&] { return fallBegan(w); }, 120), 0);
@@ -103,14 +103,13 @@ TEST(Falls, TheControlsComeBackHalfASecondAfterASurvivedFall) {
 
 TEST(Falls, ARealDropFromTheHighLedgeKillsAndFromTheLowLedgeDoesNot) {
   struct Case {
-    float ledgeX;
-    float ledgeTop;
+    const char* ledge;  // the marker the character stands on
     bool dies;
   };
-  for (Case c : {Case{31.5f, 2.0f, false}, Case{21.5f, 6.0f, true}}) {
-    SCOPED_TRACE(c.ledgeTop);
+  for (Case c : {Case{"OnLowLedge", false}, Case{"OnHighLedge", true}}) {
+    SCOPED_TRACE(c.ledge);
     World w;
-    w.placePlayer({c.ledgeX, c.ledgeTop});
+    w.placePlayer(c.ledge);
     w.step(3);
     w.steer(150.0f);
     ASSERT_GT(w.stepUntil([&] { return w.oneShots("player_land") > 0; }, 200), 0);

@@ -33,7 +33,7 @@ TEST(Jump, ATapJumpsOnlyWhenGroundedAllowedAndNotOverTheInterface) {
     SCOPED_TRACE(c.what);
     World w;
     const std::string what = c.what;
-    if (what == "airborne") w.placePlayer({0.0f, 3.0f});
+    if (what == "airborne") w.placePlayer("AboveOpenGround");
     if (what == "not allowed") w.movement().playerCanJump = false;
     if (what == "over the interface") w.scene().input().pointerOverUI = [](int) { return true; };
     w.step();
@@ -140,14 +140,13 @@ TEST(Jump, ARunningJumpGoesFurtherAndStopsDeadAtTheLanding) {
 
 TEST(Jump, TheCameraIsLoweredDuringTheJumpMoreOverAHighCliffAndRestoredAtLanding) {
   struct Case {
-    float feetX;
-    float feetY;
+    const char* spot;  // the marker the character jumps from
     float drop;
   };
-  for (Case c : {Case{0.0f, 0.0f, 1.1f}, Case{21.0f, 6.0f, 5.1f}}) {
+  for (Case c : {Case{"OpenGround", 1.1f}, Case{"HighCliffEdge", 5.1f}}) {
     SCOPED_TRACE(c.drop);
     World w;
-    w.placePlayer({c.feetX, c.feetY});
+    w.placePlayer(c.spot);
     w.step(3);
     ASSERT_EQ(w.state().playerOnCliffHigh, c.drop > 2.0f);
     tap(w);
@@ -168,7 +167,7 @@ TEST(Jump, ALandingAtOrAfter1_68sFromTheTapKills) {
   for (Case c : {Case{99, false}, Case{100, true}}) {
     SCOPED_TRACE(c.landingFrame);
     World w;
-    w.placePlayer({119.5f, 0.0f});  // facing the open end of the ground
+    w.placePlayer("GroundEnd");  // facing the open end of the ground
     w.step(3);
     const std::int64_t tapFrame = tap(w);
     while (w.frame() < tapFrame + c.landingFrame - 1) {
@@ -194,7 +193,7 @@ TEST(Jump, ALandingAtOrAfter1_68sFromTheTapKills) {
 
 TEST(Jump, CatchingARopeEndsTheJumpWithoutALanding) {
   World w;
-  w.placePlayer({119.5f, 0.0f});
+  w.placePlayer("GroundEnd");
   w.step(3);
   tap(w);
   w.step(40);

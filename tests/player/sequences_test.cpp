@@ -32,17 +32,17 @@ bool finishBlocked(World& w) {
 TEST(Sequences, EachEndingTakesItsTimeFromTheContact) {
   struct Case {
     const char* what;
-    Vec2 feet;                    // where the character starts, running right
+    const char* feet;             // the marker the character starts at, running right
     bool (*contactSeen)(World&);  // true from the frame the contact is first visible
     int seenAfterContact;         // frames between the contact and that frame
     bool completes;               // the scene is completed rather than failed
     float seconds;                // from the contact to the handler's call
   };
-  for (Case c : {Case{"creature", {74.0f, 0.0f}, playerDied, 0, false, 3.0f},
-                 Case{"lava", {58.5f, 0.0f}, playerDied, 0, false, 3.0f},
-                 Case{"cliff", {11.0f, 0.0f}, playerDied, 0, false, 3.5f},
-                 Case{"drowning", {38.5f, 0.0f}, splashed, 0, false, 3.8f},
-                 Case{"finish", {107.5f, 0.0f}, finishBlocked, 0, true, 6.0f}}) {
+  for (Case c : {Case{"creature", "BeforeCreature", playerDied, 0, false, 3.0f},
+                 Case{"lava", "LavaEdge", playerDied, 0, false, 3.0f},
+                 Case{"cliff", "CliffEdge", playerDied, 0, false, 3.5f},
+                 Case{"drowning", "PoolEdge", splashed, 0, false, 3.8f},
+                 Case{"finish", "BeforeFinish", finishBlocked, 0, true, 6.0f}}) {
     SCOPED_TRACE(c.what);
     World w;
     w.placePlayer(c.feet);
@@ -63,7 +63,7 @@ TEST(Sequences, EachEndingTakesItsTimeFromTheContact) {
 
 TEST(Sequences, DrowningSplashesSinksAndMufflesTheWater) {
   World w;
-  w.placePlayer({38.5f, 0.0f});
+  w.placePlayer("PoolEdge");
   w.step(3);
   w.steer(150.0f);
   ASSERT_GT(w.stepUntil([&] { return splashed(w); }, 300), 0);
@@ -89,7 +89,7 @@ TEST(Sequences, DrowningSplashesSinksAndMufflesTheWater) {
 
 TEST(Sequences, TheFinishBlocksTouchesAndStartsTheGoalsAnimationAfterOneSecond) {
   World w;
-  w.placePlayer({107.5f, 0.0f});
+  w.placePlayer("BeforeFinish");
   w.step(3);
   w.steer(150.0f);
   ASSERT_GT(w.stepUntil([&] { return finishBlocked(w); }, 120), 0);
@@ -107,9 +107,9 @@ TEST(Sequences, TheFinishBlocksTouchesAndStartsTheGoalsAnimationAfterOneSecond) 
   EXPECT_EQ(w.movement().finId1, -2);
 }
 
-/// Walks the character into the tutorial trigger west of the start; returns the contact frame.
-std::int64_t walkInto(World& w, float triggerX) {
-  w.placePlayer({triggerX + 1.5f, 0.0f});
+/// Walks the character west from `marker` into a tutorial trigger; returns the contact frame.
+std::int64_t walkInto(World& w, const char* marker) {
+  w.placePlayer(marker);
   w.step(3);
   w.steer(-150.0f);
   EXPECT_GT(w.stepUntil([&] { return !w.movement().enabled(); }, 120), 0);
@@ -120,7 +120,7 @@ TEST(Sequences, TheTrunkTutorialTakesTheControlsForFivePointSevenSeconds) {
   World w;
   auto& store = w.scene().store();
   ASSERT_EQ(store.getInt("Prefs_onceTrunkIns"), 0);
-  const std::int64_t contact = walkInto(w, -10.0f);
+  const std::int64_t contact = walkInto(w, "EastOfTrunkTrigger");
   // The flag is stored before the first wait: leaving now still counts the tutorial as seen.
   EXPECT_EQ(store.getInt("Prefs_onceTrunkIns"), 1);
   auto& trunk = w.object("TutorialTrunk");
@@ -141,7 +141,7 @@ TEST(Sequences, TheTrunkTutorialTakesTheControlsForFivePointSevenSeconds) {
 TEST(Sequences, TheFrogTutorialTakesTheControlsForTwelvePointOneSeconds) {
   World w;
   auto& store = w.scene().store();
-  const std::int64_t contact = walkInto(w, -16.0f);
+  const std::int64_t contact = walkInto(w, "EastOfFrogTrigger");
   EXPECT_EQ(store.getInt("Prefs_onceFrogIns"), 1);
   auto& frog = w.component<game::FrogController>("TutorialFrog");
   auto& leg = w.component<engine::SpriteRenderer>("FrogLeg");
@@ -178,7 +178,7 @@ TEST(Sequences, ASeenTutorialIsNotShownAgainAndReleasesItsObjectsAtTheStart) {
   EXPECT_TRUE(w.component<engine::Collider>("TutorialFrog").enabled());
 
   // Walking through both triggers keeps the controls.
-  w.placePlayer({-8.5f, 0.0f});
+  w.placePlayer("EastOfTrunkTrigger");
   w.step(3);
   w.steer(-150.0f);
   for (int i = 0; i < 200; ++i) {
@@ -192,7 +192,7 @@ TEST(Sequences, ASeenTutorialIsNotShownAgainAndReleasesItsObjectsAtTheStart) {
 TEST(Sequences, ASceneWithoutTheTrunkTutorialIgnoresItsTrigger) {
   World w;
   w.state().enableTrunkIns = false;
-  w.placePlayer({-8.5f, 0.0f});
+  w.placePlayer("EastOfTrunkTrigger");
   w.step(3);
   w.steer(-150.0f);
   w.step(60);
@@ -233,6 +233,8 @@ TEST(Sequences, AFinishZoneWithoutAGoalStillCompletesTheSceneAndSaysWhatIsMissin
 }
 
 TEST(Sequences, WithoutASceneHandlerTheEndingIsReportedInsteadOfCalled) {
+  test::expectError("PlayerState on 'Player': no sceneHandler to tell that the scene failed");
+
   World w;
   w.state().sceneHandler = nullptr;
   w.step(3);

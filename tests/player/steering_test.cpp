@@ -178,7 +178,7 @@ TEST(Steering, SpeedAndFootstepsFollowWhatTheCharacterDoes) {
                  Case{"on a carrier", false, true, 2.4f, "", 0.0f, 0.0f}}) {
     SCOPED_TRACE(c.what);
     World w;
-    if (c.onCarrier) w.placePlayer({86.3f, 2.0f});
+    if (c.onCarrier) w.placePlayer("OnCarrier");
     w.drag().DragState(c.dragging);
     w.step(5);
     ASSERT_EQ(w.state().onMovilObject, c.onCarrier);

@@ -1,20 +1,18 @@
 #pragma once
 
-// The character's test world: tests/scenes/character_world.json loaded through the JSON loader
-// into a headless scene with scripted touches. Along x it holds: a wall and the tutorial triggers
-// (x < -8), the start (x = -2) and a puddle tagged "Water" on dry ground, a gap over a "Cliff"
-// zone (12..16), a high ledge (top 6) under a "CliffHigh" zone and a low ledge (top 2), a pool
-// with "Water" and "WaterDrown" zones (40..46), a pit named "Lava" (60..63), a "LimitCamera"
-// zone, a creature tagged "Enemie", an elevator whose underside is "Elevator_Bottom", a carrier
-// and the "MasterTurtle" (both "ObjectMovil"), the "Finish" zone at 110, and the open end of the
-// ground at x = 120. A "Catcher" slab, parked far away, lets a test put ground under the falling
-// character on the frame it chooses.
+// The character's test world on the test harness: tests/scenes/character/character_world.json.
+// Along x it holds: a wall and the tutorial triggers (x < -8), the start (x = -2) and a puddle
+// tagged "Water" on dry ground, a gap over a "Cliff" zone (12..16), a high ledge (top 6) under a
+// "CliffHigh" zone and a low ledge (top 2), a pool with "Water" and "WaterDrown" zones (40..46), a
+// pit named "Lava" (60..63), a "LimitCamera" zone, a creature tagged "Enemie", an elevator whose
+// underside is "Elevator_Bottom", a carrier and the "MasterTurtle" (both "ObjectMovil"), the
+// "Finish" zone at 110, and the open end of the ground at x = 120. A "Catcher" slab, parked far
+// away, lets a test put ground under the falling character on the frame it chooses.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "creatures/FrogController.h"
@@ -25,10 +23,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ProjectSettingsFile.h"
-#include "platform/data/SceneFile.h"
 #include "platform/device/Store.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/ParticleEffect.h"
@@ -36,6 +31,7 @@
 #include "player/PlayerState.h"
 #include "presentation/Camera2DFollow.h"
 #include "ropes/PlayerRope.h"
+#include "support/Harness.h"
 #include "world/PlayerDrag.h"
 
 namespace character_test {
@@ -43,7 +39,7 @@ namespace character_test {
 using engine::Vec2;
 using engine::Vec3;
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using test::kFrame;
 /// Height of the character's centre above the ground it stands on.
 inline constexpr float kStandHeight = 0.91f;
 /// A point on the left half of the default 1280-pixel screen, and one on the right half.
@@ -56,42 +52,16 @@ struct WorldOptions {
   std::function<void(engine::Scene&)> beforeLoad;
 };
 
-class World {
+/// The character's world on the test harness, with accessors for the character's parts.
+class World : public test::Harness {
  public:
-  explicit World(WorldOptions options = {}) {
-    engine::ProjectSettings settings;
-    std::string error;
-    EXPECT_TRUE(loadProjectSettings(std::string(LIANA_SOURCE_DIR) + "/scenes/project.json",
-                                    settings, error))
-        << error;
-    scene_ = std::make_unique<engine::Scene>(settings);
-    auto input = std::make_unique<engine::ScriptedInput>();
-    input_ = input.get();
-    scene_->input().setSource(std::move(input));
-    scene_->input().setScreenSize(options.screenWidth, 720);
-    scene_->setLoader(std::make_unique<engine::SceneFile>(
-        std::vector<std::string>{std::string(LIANA_SOURCE_DIR) + "/tests/scenes",
-                                 std::string(LIANA_SOURCE_DIR) + "/scenes"}));
-    if (options.beforeLoad) options.beforeLoad(*scene_);
-    loaded_ = scene_->loadSceneNow("character_world");
-    EXPECT_TRUE(loaded_) << scene_->lastLoadError();
+  explicit World(WorldOptions options = {}) : Harness(setup(options)) {
+    loaded_ = load("character_world");
   }
 
   bool loaded() const { return loaded_; }
-  engine::Scene& scene() { return *scene_; }
 
   // ---- the objects ----
-  engine::SceneObject& object(const std::string& name) {
-    engine::SceneObject* o = scene_->find(name);
-    if (!o) ADD_FAILURE() << "no object named " << name;
-    return *o;
-  }
-  template <class T>
-  T& component(const std::string& objectName) {
-    T* c = object(objectName).getComponent<T>();
-    if (!c) ADD_FAILURE() << objectName << " carries no such component";
-    return *c;
-  }
   engine::SceneObject& player() { return object("Player"); }
   game::PlayerMovement& movement() { return component<game::PlayerMovement>("Player"); }
   game::PlayerState& state() { return component<game::PlayerState>("Player"); }
@@ -102,9 +72,14 @@ class World {
   game::Camera2DFollow& follow() { return component<game::Camera2DFollow>("Main Camera"); }
   engine::SceneObject& camera() { return object("Main Camera"); }
   game::SceneHandler& handler() { return component<game::SceneHandler>("SceneHandler"); }
-  engine::HeadlessAudio& audio() { return dynamic_cast<engine::HeadlessAudio&>(scene_->audio()); }
 
-  /// Puts the character with its feet at `feet` (before the first frame or between frames).
+  /// Puts the character with its feet at the marker `name` (before the first frame or between
+  /// frames).
+  void placePlayer(const std::string& name) {
+    const Vec3 at = marker(name);
+    placePlayer(Vec2(at.x, at.y));
+  }
+  /// Puts the character with its feet at `feet`.
   void placePlayer(Vec2 feet) {
     const Vec3 p = player().position();
     player().setPosition(Vec3(feet.x, feet.y + kStandHeight, p.z));
@@ -120,29 +95,6 @@ class World {
     component<engine::RigidBody>("Catcher").setPosition(Vec2(p.x, p.y - kStandHeight - 0.2f));
   }
 
-  // ---- touches, given for the next frame ----
-  std::int64_t frame() const { return scene_->time().frameCount; }
-  void down(int finger, Vec2 at) { input_->touchDown(frame() + 1, finger, at); }
-  void move(int finger, Vec2 to) { input_->touchMove(frame() + 1, finger, to); }
-  void up(int finger) { input_->touchUp(frame() + 1, finger); }
-  void cancel(int finger) { input_->touchCancel(frame() + 1, finger); }
-  /// A finger held down near `around` and moving a pixel every frame, so it never reads as
-  /// stationary (it must not be exactly at `around` already).
-  void wiggle(int finger, Vec2 around, int frames) {
-    for (int i = 0; i < frames; ++i)
-      input_->touchMove(frame() + 1 + i, finger, around + Vec2(i % 2 ? 2.0f : 1.0f, 0.0f));
-  }
-
-  void step(int frames = 1) { scene_->advance(frames, kFrame); }
-  /// Runs frames until `pred` holds; returns how many ran, or -1 when it never held.
-  int stepUntil(const std::function<bool()>& pred, int maxFrames = 600) {
-    for (int i = 1; i <= maxFrames; ++i) {
-      step();
-      if (pred()) return i;
-    }
-    return -1;
-  }
-
   /// Steers with finger 0: down on the left half, then slid `dx` pixels sideways.
   void steer(float dx) {
     down(0, kLeft);
@@ -151,13 +103,6 @@ class World {
     step();
   }
 
-  /// One-shots of `clip` played so far.
-  int oneShots(const std::string& clip) {
-    int n = 0;
-    for (const auto& s : scene_->audio().oneShots())
-      if (s.clip == clip) ++n;
-    return n;
-  }
   /// The clip the character's own sound source is playing, or "" when it is silent.
   std::string playerVoice(float* pitch = nullptr, float* volume = nullptr) {
     auto& source = component<engine::AudioSource>("Player");
@@ -173,8 +118,14 @@ class World {
   }
 
  private:
-  std::unique_ptr<engine::Scene> scene_;
-  engine::ScriptedInput* input_ = nullptr;
+  static test::Setup setup(const WorldOptions& options) {
+    test::Setup s;
+    s.folders = {"tests/scenes/character", "scenes"};
+    s.screenWidth = options.screenWidth;
+    s.beforeLoad = options.beforeLoad;
+    return s;
+  }
+
   bool loaded_ = false;
 };
 

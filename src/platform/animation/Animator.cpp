@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/OpCall.h"
 
 namespace engine {
@@ -42,20 +43,36 @@ bool conditionFits(AnimatorParameterType type, AnimatorConditionMode mode) {
   return false;
 }
 
-std::string checkTransition(const AnimatorController& c, const AnimatorTransition& t) {
+/// The fault of transition `t` (empty when it has none); `path` gets the field at fault,
+/// relative to the transition ("/to", "/conditions/1/parameter").
+std::string checkTransition(const AnimatorController& c, const AnimatorTransition& t,
+                            std::string& path) {
   std::string where = "transition " +
                       (t.fromAnyState ? std::string("from any state") : "\"" + t.from + "\"") +
                       " -> \"" + t.to + "\"";
-  if (!t.fromAnyState && !c.state(t.from)) return where + ": no state \"" + t.from + "\"";
-  if (!c.state(t.to)) return where + ": no state \"" + t.to + "\"";
-  for (const AnimatorCondition& cond : t.conditions) {
+  if (!t.fromAnyState && !c.state(t.from)) {
+    path = "/from";
+    return where + ": no state \"" + t.from + "\"";
+  }
+  if (!c.state(t.to)) {
+    path = "/to";
+    return where + ": no state \"" + t.to + "\"";
+  }
+  for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+    const AnimatorCondition& cond = t.conditions[i];
     const AnimatorParameter* p = c.parameter(cond.parameter);
-    if (!p) return where + ": no parameter \"" + cond.parameter + "\"";
-    if (!conditionFits(p->type, cond.mode))
+    std::string at = "/conditions/" + std::to_string(i);
+    if (!p) {
+      path = at + "/parameter";
+      return where + ": no parameter \"" + cond.parameter + "\"";
+    }
+    if (!conditionFits(p->type, cond.mode)) {
+      path = at + "/mode";
       return where + ": parameter \"" + cond.parameter + "\" cannot be tested with " +
              std::string(EnumNames<AnimatorConditionMode>::info()
                              .byValue(static_cast<int>(cond.mode))
                              ->first);
+    }
   }
   return {};
 }
@@ -63,29 +80,52 @@ std::string checkTransition(const AnimatorController& c, const AnimatorTransitio
 }  // namespace
 
 std::string AnimatorController::validate() const {
+  std::string path;
+  return validate(path);
+}
+
+std::string AnimatorController::validate(std::string& path) const {
   for (std::size_t i = 0; i < states.size(); ++i) {
     const AnimatorState& s = states[i];
+    std::string at = "/states/" + std::to_string(i);
+    path = at + "/name";
     if (s.name.empty()) return "a state has no name";
     for (std::size_t j = 0; j < i; ++j) {
       if (states[j].name == s.name) return "two states are named \"" + s.name + "\"";
     }
+    path = at + "/length";
     if (!(s.length > 0.0f)) return "state \"" + s.name + "\": length must be above 0";
-    for (const AnimationEvent& e : s.events) {
-      if (!(e.time >= 0.0f && e.time <= 1.0f))
+    for (std::size_t k = 0; k < s.events.size(); ++k) {
+      path = at + "/events/" + std::to_string(k) + "/time";
+      const float time = s.events[k].time;
+      if (!(time >= 0.0f && time <= 1.0f))
         return "state \"" + s.name + "\": event time must be within 0..1";
+    }
+    for (std::size_t k = 0; k < s.curves.size(); ++k) {
+      const AnimationCurve& curve = s.curves[k];
+      if (std::string why = curve.validate(s.length); !why.empty())
+        return "state \"" + s.name + "\": curve " + std::to_string(k) + " (\"" + curve.path +
+               "\" " + std::string(curvePropertyName(curve.property)) + "): " + why;
     }
   }
   for (std::size_t i = 0; i < parameters.size(); ++i) {
+    path = "/parameters/" + std::to_string(i) + "/name";
     for (std::size_t j = 0; j < i; ++j) {
       if (parameters[j].name == parameters[i].name)
         return "two parameters are named \"" + parameters[i].name + "\"";
     }
   }
+  path = "/defaultState";
   if (!defaultState.empty() && !state(defaultState))
     return "default state \"" + defaultState + "\" is not a state";
-  for (const AnimatorTransition& t : transitions) {
-    if (std::string e = checkTransition(*this, t); !e.empty()) return e;
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    std::string field;
+    if (std::string e = checkTransition(*this, transitions[i], field); !e.empty()) {
+      path = "/transitions/" + std::to_string(i) + field;
+      return e;
+    }
   }
+  path.clear();
   return {};
 }
 
@@ -114,7 +154,7 @@ void AnimatorLibrary::remove(std::string_view name) {
 
 void Animator::describe(TypeBuilder<Animator>& t) {
   t.field("controller", &Animator::controller)
-      .field("speed", &Animator::speed)
+      .field("speed", &Animator::speed, within(kMaxSpeed))
       .op("Play", &Animator::Play)
       .op("SetTrigger", &Animator::SetTrigger);
 }
@@ -151,6 +191,7 @@ void Animator::resolve() {
 void Animator::restart() {
   values_.clear();
   indexed_.clear();
+  bound_.clear();
   state_ = nullptr;
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
@@ -260,7 +301,45 @@ void Animator::enter(const AnimatorState& state) {
   time_ = 0.0;
   eventsDoneUpTo_ = -1.0;
   startEnterPending_ = false;
+  bindClip();
+  applyClip();
   notifyEnter();
+}
+
+// Finds the objects the state's curves write to, remembers the values of properties no clip has
+// written before, and puts back those that this clip leaves alone.
+void Animator::bindClip() {
+  bound_.clear();
+  if (!state_) return;
+  for (const AnimationCurve& curve : state_->curves) {
+    CurveTarget target;
+    std::string why;
+    if (!bindCurve(object(), curve, target, why)) {
+      warnOnce("state \"" + state_->name + "\": " + why + "; that curve is left out",
+               "bind:" + state_->name + ":" + curve.path + ":" +
+                   std::string(curvePropertyName(curve.property)));
+      continue;
+    }
+    const bool known = std::any_of(originals_.begin(), originals_.end(), [&](const Original& o) {
+      return o.property == curve.property && o.target.object.get() == target.object.get();
+    });
+    if (!known)
+      originals_.push_back({target, curve.property, readAnimated(target, curve.property)});
+    bound_.push_back({&curve, std::move(target)});
+  }
+  for (const Original& o : originals_) {
+    const bool animated = std::any_of(bound_.begin(), bound_.end(), [&](const BoundCurve& b) {
+      return b.curve->property == o.property && b.target.object.get() == o.target.object.get();
+    });
+    if (!animated) writeAnimated(o.target, o.property, o.value);
+  }
+}
+
+void Animator::applyClip() {
+  if (!state_ || bound_.empty()) return;
+  const double length = state_->length;
+  const double t = state_->loop ? std::fmod(time_, length) : std::min(time_, length);
+  for (const BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t));
 }
 
 void Animator::notifyEnter() {
@@ -274,10 +353,13 @@ void Animator::onFrame() {
   if (!ready()) return;
   if (startEnterPending_) {
     startEnterPending_ = false;
+    bindClip();
     notifyEnter();
+    if (!isAlive() || !state_) return;
   }
   advance(scene().time().deltaTime);
   if (!isAlive() || !state_) return;
+  applyClip();
   if (const AnimatorTransition* t = firingTransition()) {
     consumeTriggers(*t);
     if (const AnimatorState* target = controller_->state(t->to)) enter(*target);
@@ -400,5 +482,28 @@ void Animator::consumeTriggers(const AnimatorTransition& t) {
 }
 
 LIANA_COMPONENT(Animator)
+
+std::vector<std::string> animatorBindingErrors(Scene& scene, const std::string& where) {
+  std::vector<std::string> errors;
+  scene.forEachComponent([&](Component& c) {
+    auto* animator = dynamic_cast<Animator*>(&c);
+    if (!animator) return;
+    const AnimatorController* controller = animator->runtimeController();
+    if (!controller) return;
+    for (std::size_t i = 0; i < controller->states.size(); ++i) {
+      const AnimatorState& state = controller->states[i];
+      for (std::size_t k = 0; k < state.curves.size(); ++k) {
+        CurveTarget target;
+        std::string why;
+        if (bindCurve(animator->object(), state.curves[k], target, why)) continue;
+        errors.push_back(dataErrorText(
+            controller->file.empty() ? controller->name : controller->file,
+            "/states/" + std::to_string(i) + "/curves/" + std::to_string(k) + "/path",
+            why + " (the Animator on \"" + animator->object().name() + "\" in " + where + ")"));
+      }
+    }
+  });
+  return errors;
+}
 
 }  // namespace engine

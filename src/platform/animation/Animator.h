@@ -1,10 +1,13 @@
 #pragma once
 
 // Animation state machines. An AnimatorController is plain data (parameters, states with their
-// events, transitions, a default state), loaded from scene data into the AnimatorLibrary; an
-// Animator component runs one controller for its object: parameters are set by gameplay code,
-// transitions are checked once a frame, states are entered at once (no blending), and entering a
-// state tells the listeners registered with onStateEnter.
+// clips and events, transitions, a default state), loaded from scene data into the
+// AnimatorLibrary; an Animator component runs one controller for its object: parameters are set
+// by gameplay code, transitions are checked once a frame, states are entered at once (no
+// blending), and entering a state tells the listeners registered with onStateEnter. The current
+// state's clip (its curves, platform/animation/AnimationClip.h) is written to the object and its
+// descendants every frame; a property that the state entered no longer animates gets back the
+// value it had before any clip touched it.
 
 #include <functional>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation/AnimationClip.h"
 #include "platform/core/Component.h"
 #include "platform/data/Reflect.h"
 
@@ -54,6 +58,8 @@ struct AnimatorState {
   /// Playback speed of the state (multiplies the Animator's own speed).
   float speed = 1.0f;
   std::vector<AnimationEvent> events;
+  /// The state's clip: curves keyed in seconds from 0 to `length`.
+  std::vector<AnimationCurve> curves;
 };
 
 /// A transition from one state (or from any state) to another. It fires when every condition
@@ -80,13 +86,19 @@ struct AnimatorController {
   std::vector<AnimatorTransition> transitions;
   /// The state entered at start; empty: the first state.
   std::string defaultState;
+  /// The file the controller was read from (for messages); empty for one built in code.
+  std::string file;
 
   const AnimatorState* state(std::string_view stateName) const;
   const AnimatorParameter* parameter(std::string_view parameterName) const;
   /// What is wrong with the controller (a transition or the default naming no state, a condition
   /// naming no parameter or testing it in a way its type cannot be tested, an event outside
-  /// 0..1, a state length not above 0, two states or parameters of one name), or empty.
+  /// 0..1, a state length not above 0, two states or parameters of one name, a curve whose keys
+  /// are missing, out of order, outside the state or not finite), or empty.
   std::string validate() const;
+  /// The same, with the place of the fault in the controller file's terms ("/states/2/length",
+  /// "/transitions/0/conditions/1/parameter") in `path`.
+  std::string validate(std::string& path) const;
 };
 
 /// The controllers by name, shared by every Scene of the process like the type registry: they
@@ -111,8 +123,9 @@ class Animator : public Component {
   /// The controller, looked up by name in AnimatorLibrary::global() when first needed (and again
   /// after the name changes).
   AnimatorControllerAsset controller;
-  /// Playback speed of every state.
+  /// Playback speed of every state (negative plays backward), within kMaxSpeed.
   float speed = 1.0f;
+  static constexpr double kMaxSpeed = 1e3;
 
   static void describe(TypeBuilder<Animator>& t);
 
@@ -173,6 +186,8 @@ class Animator : public Component {
   bool holds(const AnimatorCondition& c, int parameter) const;
   void consumeTriggers(const AnimatorTransition& t);
   void indexTransitions();
+  void bindClip();
+  void applyClip();
 
   std::shared_ptr<const AnimatorController> controller_;
   bool resolved_ = false;
@@ -193,9 +208,27 @@ class Animator : public Component {
   double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
   bool startEnterPending_ = false;
   std::vector<std::string> warned_;
+  // The current state's curves with the objects they write to.
+  struct BoundCurve {
+    const AnimationCurve* curve = nullptr;
+    CurveTarget target;
+  };
+  std::vector<BoundCurve> bound_;
+  // Every property a clip has written, with its value from before.
+  struct Original {
+    CurveTarget target;
+    CurveProperty property = CurveProperty::PositionX;
+    AnimatedValue value;
+  };
+  std::vector<Original> originals_;
   std::vector<std::pair<int, StateListener>> listeners_;
   int nextListener_ = 0;
 };
+
+/// What --validate finds wrong with the Animators of a loaded scene: a curve of a controller
+/// naming an object that is not under the Animator's object, or one with nothing to animate
+/// (a colour without a renderer). One "file: path: message" line each, `where` naming the scene.
+std::vector<std::string> animatorBindingErrors(Scene& scene, const std::string& where);
 
 }  // namespace engine
 

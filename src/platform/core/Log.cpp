@@ -10,9 +10,18 @@
 
 namespace engine {
 
+namespace {
+Log::Sink* allLogsWatcher = nullptr;
+}  // namespace
+
+void Log::watchAll(Sink* watcher) {
+  allLogsWatcher = watcher;
+}
+
 void Log::write(Level level, std::string_view text) {
   lines_.push_back({level, std::string(text)});
   for (auto& sink : sinks_) sink->write(level, text);
+  if (allLogsWatcher) allLogsWatcher->write(level, text);
 }
 
 bool Log::contains(std::string_view text) const {

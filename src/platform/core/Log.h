@@ -36,6 +36,11 @@ class Log {
 
   void addSink(std::unique_ptr<Sink> sink) { sinks_.push_back(std::move(sink)); }
 
+  /// A sink that every log of the program also writes to, after its own sinks (null: none). It
+  /// sees the lines of scenes nobody holds any more; the test harness fails a test through it
+  /// when an error line was logged that the test did not expect.
+  static void watchAll(Sink* watcher);
+
  private:
   std::vector<Line> lines_;
   std::vector<std::unique_ptr<Sink>> sinks_;

@@ -144,6 +144,18 @@ inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
   return a + (b - a) * t;
 }
 
+/// The look rotation of `forward` with `up` as up hint (the rotation that turns the local z axis
+/// onto `forward` and the local y axis as near `up` as it can), reduced to its part about the
+/// depth axis: of its quaternion (x, y, z, w) only z and w are kept, and the angle returned is
+/// that of (0, 0, z, w), in degrees in (-180, 180].
+///
+/// For a forward in the x-y plane that is not vertical this is atan(forward.y / forward.x): the
+/// turn that lays the object's x axis along the line of `forward`, pointing to the right half.
+/// When `forward` is parallel to `up` the look rotation has no unique answer; this one then turns
+/// by +90 degrees (forward along up) or -90 (against it), the limit as the direction comes in
+/// from the right, so the x axis still lies along the (vertical) line. A zero forward gives 0.
+float lookRotationAboutZ(Vec3 forward, Vec3 up = {0.0f, 1.0f, 0.0f});
+
 /// An axis-aligned rectangle in world units.
 struct Rect {
   Vec2 min;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneInternals.h"
 #include "platform/core/SequenceScheduler.h"
@@ -63,20 +64,41 @@ void SceneObject::markTransformChanged() {
   for (SceneObject* child : children_) child->markTransformChanged();
 }
 
+bool SceneObject::acceptTransform(const char* what, std::initializer_list<float> parts,
+                                  double radius) const {
+  const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
+  for (float v : parts) {
+    std::string message = checkNumber(v, true, limits);
+    if (message.empty()) continue;
+    scene_->log().error("Object '" + name_ + "': " + what + " refused: " + message);
+    return false;
+  }
+  return true;
+}
+
 void SceneObject::setLocalPosition(Vec3 p) {
+  if (!acceptTransform("position", {p.x, p.y, p.z}, kMaxCoordinate)) return;
   localPosition_ = p;
   markTransformChanged();
 }
 void SceneObject::setLocalRotation(float degrees) {
+  if (!acceptTransform("rotation", {degrees}, kMaxRotation)) return;
   localRotation_ = degrees;
   markTransformChanged();
 }
 void SceneObject::setLocalPose(Vec3 p, float degrees) {
+  if (!acceptTransform("position", {p.x, p.y, p.z}, kMaxCoordinate) ||
+      !acceptTransform("rotation", {degrees}, kMaxRotation))
+    return;
+  setLocalPoseFromPhysics(p, degrees);
+}
+void SceneObject::setLocalPoseFromPhysics(Vec3 p, float degrees) {
   localPosition_ = p;
   localRotation_ = degrees;
   markTransformChanged();
 }
 void SceneObject::setLocalScale(Vec3 s) {
+  if (!acceptTransform("scale", {s.x, s.y, s.z}, kMaxScale)) return;
   localScale_ = s;
   markTransformChanged();
 }
@@ -86,7 +108,10 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 p) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  if (!acceptTransform("position", {p.x, p.y, p.z}, kMaxCoordinate)) return;
+  const Vec3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
+  if (!acceptTransform("position", {local.x, local.y, local.z}, kMaxCoordinate)) return;
+  localPosition_ = local;
   markTransformChanged();
 }
 
@@ -97,7 +122,10 @@ float SceneObject::rotation() const {
 }
 
 void SceneObject::setRotation(float degrees) {
-  localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+  if (!acceptTransform("rotation", {degrees}, kMaxRotation)) return;
+  const float local = parent_ ? degrees - parent_->rotation() : degrees;
+  if (!acceptTransform("rotation", {local}, kMaxRotation)) return;
+  localRotation_ = local;
   markTransformChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,13 +49,19 @@ class SceneObject : public Tracked {
   /// state changes; deactivation ends the subtree's timed sequences.
   void setActive(bool active);
 
-  // Local transform.
+  // Local transform. The setters refuse what a level cannot hold: a part that is not finite, a
+  // position beyond kMaxCoordinate, a rotation beyond kMaxRotation or a scale beyond kMaxScale
+  // (platform/data/Reflect.h) is logged as one error line naming the object, and the transform
+  // keeps its last valid value.
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p);
   float localRotation() const { return localRotation_; }
   void setLocalRotation(float degrees);
   /// Both at once (one change for the subtree).
   void setLocalPose(Vec3 position, float degrees);
+  /// The physics write-back's own path: a pose Box2D computed (finite by construction), written
+  /// as it is, also beyond kMaxCoordinate (a body falling out of the level keeps falling).
+  void setLocalPoseFromPhysics(Vec3 position, float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
@@ -145,6 +152,8 @@ class SceneObject : public Tracked {
   void updateActiveInHierarchy();
   /// Raises the sync marks of this object and its descendants.
   void markTransformChanged();
+  /// Whether each part keeps within `radius` (finite); logs the refusal of `what` otherwise.
+  bool acceptTransform(const char* what, std::initializer_list<float> parts, double radius) const;
 
   Scene* scene_;
   std::string name_;

@@ -64,8 +64,49 @@ AnimatorParameter readParameter(const Json& j, const std::string& path) {
   return p;
 }
 
+// One curve of a state's clip: {"path": "ArmR1/ArmR2", "property": "rotation", "stepped": false,
+// "keys": [[seconds, value], ...]}; a sprite curve's values are sprite names, an active flag's
+// true or false.
+AnimationCurve readCurve(const Json& j, const std::string& path, float length) {
+  checkKeys(j, path, {"path", "property", "stepped", "keys"});
+  AnimationCurve c;
+  if (j.contains("path")) c.path = readString(j["path"], jsonPath(path, "path"));
+  if (!j.contains("property")) throw DataError(path, "expected a \"property\"");
+  const std::string pp = jsonPath(path, "property");
+  const std::string name = readString(j["property"], pp);
+  const auto property = curvePropertyOf(name);
+  if (!property) {
+    std::string list;
+    for (const auto& [n, v] : EnumNames<CurveProperty>::info().values)
+      list += (list.empty() ? "" : ", ") + std::string(n);
+    throw DataError(pp, "unknown property \"" + name + "\" (expected " + list + ")");
+  }
+  c.property = *property;
+  if (j.contains("stepped")) c.stepped = readBool(j["stepped"], jsonPath(path, "stepped"));
+  const std::string kp = jsonPath(path, "keys");
+  const Json& keys = arrayAt(j, "keys", kp);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string p = jsonPath(kp, i);
+    if (!keys[i].is_array() || keys[i].size() != 2)
+      throw DataError(p, "expected [time, value], found " + describeJson(keys[i]));
+    AnimationKey k;
+    k.time = readFloat(keys[i][0], jsonPath(p, 0));
+    const Json& v = keys[i][1];
+    const std::string vp = jsonPath(p, 1);
+    if (c.property == CurveProperty::Sprite)
+      k.sprite = readString(v, vp);
+    else if (c.property == CurveProperty::Active)
+      k.value = readBool(v, vp) ? 1.0f : 0.0f;
+    else
+      k.value = readFloat(v, vp);
+    c.keys.push_back(std::move(k));
+  }
+  if (std::string why = c.validate(length); !why.empty()) throw DataError(kp, why);
+  return c;
+}
+
 AnimatorState readState(const Json& j, const std::string& path) {
-  checkKeys(j, path, {"name", "length", "loop", "speed", "events"});
+  checkKeys(j, path, {"name", "length", "loop", "speed", "events", "curves"});
   AnimatorState s;
   if (!j.contains("name")) throw DataError(path, "expected a \"name\"");
   s.name = readString(j["name"], jsonPath(path, "name"));
@@ -84,6 +125,12 @@ AnimatorState readState(const Json& j, const std::string& path) {
     if (e.call.empty()) throw DataError(jsonPath(p, "call"), "expected a call, found null");
     s.events.push_back(std::move(e));
   }
+  const std::string cp = jsonPath(path, "curves");
+  const Json& curves = arrayAt(j, "curves", cp);
+  if (!curves.empty() && !(s.length > 0.0f))
+    throw DataError(jsonPath(path, "length"), "must be above 0");
+  for (std::size_t i = 0; i < curves.size(); ++i)
+    s.curves.push_back(readCurve(curves[i], jsonPath(cp, i), s.length));
   return s;
 }
 
@@ -134,6 +181,7 @@ bool readAnimatorController(const Json& doc, const std::string& file, const std:
                             AnimatorController& out, std::string& error) {
   AnimatorController c;
   c.name = name;
+  c.file = file;
   try {
     checkKeys(doc, "", {"parameters", "states", "defaultState", "transitions"});
     const Json& params = arrayAt(doc, "parameters", "/parameters");
@@ -148,7 +196,8 @@ bool readAnimatorController(const Json& doc, const std::string& file, const std:
     for (std::size_t i = 0; i < transitions.size(); ++i)
       c.transitions.push_back(readTransition(transitions[i], jsonPath("/transitions", i)));
     if (c.states.empty()) throw DataError("/states", "expected at least one state");
-    if (std::string why = c.validate(); !why.empty()) throw DataError("", why);
+    std::string at;
+    if (std::string why = c.validate(at); !why.empty()) throw DataError(at, why);
   } catch (const DataError& e) {
     error = dataErrorText(file, e.path(), e.message());
     return false;
@@ -188,11 +237,29 @@ Json animatorControllerJson(const AnimatorController& c) {
     for (const auto& e : s.events)
       events.push_back(
           {{"time", floatJson(e.time)}, {"call", writeValue(valueTypeOf<OpCall>(), &e.call, {})}});
-    states.push_back({{"name", s.name},
-                      {"length", floatJson(s.length)},
-                      {"loop", s.loop},
-                      {"speed", floatJson(s.speed)},
-                      {"events", std::move(events)}});
+    Json state{{"name", s.name},
+               {"length", floatJson(s.length)},
+               {"loop", s.loop},
+               {"speed", floatJson(s.speed)},
+               {"events", std::move(events)}};
+    if (!s.curves.empty()) {
+      Json curves = Json::array();
+      for (const AnimationCurve& c : s.curves) {
+        Json keys = Json::array();
+        for (const AnimationKey& k : c.keys) {
+          Json value = c.property == CurveProperty::Sprite   ? Json(k.sprite)
+                       : c.property == CurveProperty::Active ? Json(k.value >= 0.5f)
+                                                             : floatJson(k.value);
+          keys.push_back(Json::array({floatJson(k.time), std::move(value)}));
+        }
+        Json curve{{"path", c.path}, {"property", std::string(curvePropertyName(c.property))}};
+        if (c.stepped) curve["stepped"] = true;
+        curve["keys"] = std::move(keys);
+        curves.push_back(std::move(curve));
+      }
+      state["curves"] = std::move(curves);
+    }
+    states.push_back(std::move(state));
   }
   Json transitions = Json::array();
   for (const auto& t : c.transitions) {

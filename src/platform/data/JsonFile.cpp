@@ -1,8 +1,14 @@
 #include "platform/data/JsonFile.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace engine {
@@ -12,9 +18,31 @@ namespace {
 struct DuplicateKey {
   std::string path;
 };
+/// A limit of the reader was passed at `path`.
 struct Refused {
+  std::string path;
   std::string message;
 };
+/// The parser stopped at byte `position`; `reason` is the parser's own text, `path` the place.
+struct Stopped {
+  std::size_t position;
+  std::string token;
+  std::string path;
+  std::string reason;
+  bool overflow;
+};
+
+/// Paths built from keys can be as long as the file; messages show the start and the end.
+std::string shortPath(std::string path) {
+  constexpr std::size_t kHead = 80, kTail = 120;
+  if (path.size() <= kHead + kTail + 4) return path;
+  // Cut at segment boundaries, so the segments shown are whole.
+  std::size_t head = path.rfind('/', kHead);
+  std::size_t tail = path.find('/', path.size() - kTail);
+  if (head == std::string::npos || head == 0) head = kHead;
+  if (tail == std::string::npos) tail = path.size() - kTail;
+  return path.substr(0, head) + "/..." + path.substr(tail);
+}
 
 /// Builds the document from parser events. Unlike the parser's callback mode (which rescans the
 /// parent container at every closing brace, quadratic on long arrays), every step is constant
@@ -29,7 +57,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   bool number_unsigned(number_unsigned_t v) override { return add(Json(v)); }
   bool number_float(number_float_t v, const string_t&) override { return add(Json(v)); }
   bool string(string_t& v) override { return add(Json(std::move(v))); }
-  bool binary(binary_t&) override { throw Refused{"binary values are not JSON"}; }
+  bool binary(binary_t&) override { throw Refused{pendingPath(), "binary values are not JSON"}; }
 
   bool start_object(std::size_t) override { return open(Json::object()); }
   bool start_array(std::size_t) override { return open(Json::array()); }
@@ -38,9 +66,10 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 
   bool key(string_t& k) override {
     Frame& top = frames_.back();
-    if (!top.keys.insert(k).second) throw DuplicateKey{path(k)};
+    if (!top.keys.insert(k).second) throw DuplicateKey{openPath(frames_.size()) + escaped(k)};
     if (top.keys.size() > kMaxJsonContainerSize)
-      throw Refused{"more than " + std::to_string(kMaxJsonContainerSize) + " keys in one object"};
+      throw Refused{openPath(frames_.size()),
+                    "more than " + std::to_string(kMaxJsonContainerSize) + " keys in one object"};
     // Keys are known to be new: append without the ordered map's linear search.
     auto& object = top.value->get_ref<Json::object_t&>();
     object.Container::emplace_back(std::move(k), Json());
@@ -48,9 +77,11 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e)) throw *parse;
-    throw Refused{std::string("malformed JSON: ") + e.what()};
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception& e) override {
+    // Overflow is the parser's only out-of-range error: a number too large for a double.
+    bool overflow = dynamic_cast<const Json::out_of_range*>(&e) != nullptr;
+    throw Stopped{position, token, pendingPath(), e.what(), overflow};
   }
 
  private:
@@ -71,8 +102,8 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
       return top.slot;
     }
     if (top.value->size() >= kMaxJsonContainerSize)
-      throw Refused{"more than " + std::to_string(kMaxJsonContainerSize) +
-                    " elements in one array"};
+      throw Refused{openPath(frames_.size()), "more than " + std::to_string(kMaxJsonContainerSize) +
+                                                  " elements in one array"};
     top.value->push_back(std::move(v));
     return &top.value->back();
   }
@@ -82,7 +113,8 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   }
   bool open(Json&& container) {
     if (static_cast<int>(frames_.size()) >= kMaxJsonDepth)
-      throw Refused{"JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+      throw Refused{pendingPath(),
+                    "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     frames_.push_back({place(std::move(container)), nullptr, {}});
     return true;
   }
@@ -91,16 +123,31 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
 
-  /// The path of `key` in the innermost open object: each open container's last child leads
-  /// to the next one.
-  std::string path(std::string_view key) const {
+  static std::string escaped(std::string_view key) { return jsonPath("", key); }
+
+  /// The child of frame `i` that leads on: the last element or the last key's value.
+  std::string lastChild(std::size_t i) const {
+    const Json& v = *frames_[i].value;
+    if (v.is_array()) return jsonPath("", v.size() - 1);
+    return escaped(v.get_ref<const Json::object_t&>().back().first);
+  }
+
+  /// The path of the container opened as frame `depth - 1` ("" for the document).
+  std::string openPath(std::size_t depth) const {
     std::string p;
-    for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
-      const Json& v = *frames_[i].value;
-      p = v.is_array() ? jsonPath(p, v.size() - 1)
-                       : jsonPath(p, v.get_ref<const Json::object_t&>().back().first);
-    }
-    return jsonPath(p, key);
+    for (std::size_t i = 0; i + 1 < depth; ++i) p += lastChild(i);
+    return p;
+  }
+
+  /// The place of the value being read now: the next element of the innermost array, the value
+  /// of the innermost object's last key (the object itself before its first key).
+  std::string pendingPath() const {
+    if (frames_.empty()) return "";
+    std::string p = openPath(frames_.size());
+    const Json& top = *frames_.back().value;
+    if (top.is_array()) return p + jsonPath("", top.size());
+    if (top.empty()) return p;
+    return p + lastChild(frames_.size() - 1);
   }
 
   Json& root_;
@@ -120,15 +167,210 @@ std::string lineAndColumn(std::string_view text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-/// nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 2: what";
-/// keep "what".
-std::string parseErrorReason(const std::string& what) {
-  std::size_t at = what.find("column ");
-  std::size_t colon = at == std::string::npos ? at : what.find(": ", at);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+/// Text from the file as a message quotes it: printable ASCII, other bytes as \xNN, shortened.
+std::string quoteText(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size() && i < 40; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\'') {
+      out += static_cast<char>(c);
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (s.size() > 40) out += "...";
+  return "'" + out + "'";
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+/// A token as the parser names it ("string literal", "'}'", "end of input"), in our words.
+std::string tokenText(std::string_view t) {
+  if (t == "end of input") return "the end of the text";
+  if (t == "string literal") return "a string";
+  if (t == "number literal") return "a number";
+  if (t == "true literal") return "true";
+  if (t == "false literal") return "false";
+  if (t == "null literal") return "null";
+  if (t == "'[', '{', or a literal") return "a value";
+  if (t.size() == 3 && t.front() == '\'') return std::string(t);
+  return "an unknown token";
+}
+
+/// What the parser expected at that point, in our words; `context` is where it was.
+std::string expectedText(std::string_view expected, std::string_view context) {
+  if (expected == "string literal" && context == "object key") return "a key in double quotes";
+  if (expected == "':'") return "':' after the key";
+  if (expected == "'}'") return "',' or '}'";
+  if (expected == "']'") return "',' or ']'";
+  return tokenText(expected);
+}
+
+bool wordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '+' ||
+         c == '.';
+}
+
+/// The word the parser stopped in or just after ("tru" of "tru}"), or the character there.
+std::string_view wordAt(std::string_view text, std::size_t at) {
+  if (text.empty()) return {};
+  at = std::min(at, text.size() - 1);
+  std::size_t begin = at, end = at;
+  if (!wordChar(text[at])) {
+    if (at == 0 || !wordChar(text[at - 1])) return text.substr(at, 1);
+    end = begin = at - 1;
+  }
+  while (begin > 0 && at - begin < 40 && wordChar(text[begin - 1])) --begin;
+  while (end + 1 < text.size() && end - at < 40 && wordChar(text[end + 1])) ++end;
+  return text.substr(begin, end - begin + 1);
+}
+
+/// The lexer's complaint about the text it read (`read`: the word where it stopped), in our
+/// words.
+std::string lexerText(std::string_view complaint, std::string_view read) {
+  if (startsWith(complaint, "invalid literal")) {
+    if (read == "/") return "a comment (JSON has no comments)";
+    return "expected a value, found " + quoteText(read);
+  }
+  if (startsWith(complaint, "invalid string: missing closing quote"))
+    return "a string without its closing quote";
+  if (startsWith(complaint, "invalid string: control character")) {
+    std::string_view code = complaint.substr(std::strlen("invalid string: control character "), 6);
+    return "control character " + std::string(code) +
+           " inside a string (write it as an escape such as \\n)";
+  }
+  if (startsWith(complaint, "invalid string: ill-formed UTF-8"))
+    return "a string holding bytes that are not UTF-8";
+  if (startsWith(complaint, "invalid string: '\\u'")) return "a \\u escape without 4 hex digits";
+  if (startsWith(complaint, "invalid string: surrogate"))
+    return "a \\u escape holding half a surrogate pair";
+  if (startsWith(complaint, "invalid string: forbidden character after backslash"))
+    return "an unknown escape after a backslash";
+  if (startsWith(complaint, "invalid number")) return "a malformed number " + quoteText(read);
+  if (startsWith(complaint, "invalid comment")) return "a comment (JSON has no comments)";
+  if (startsWith(complaint, "invalid BOM")) return "a broken byte order mark";
+  return "unreadable text " + quoteText(read);
+}
+
+/// The parser's message ("[json.exception.parse_error.101] parse error at line 1, column 2:
+/// syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal") in our
+/// words ("expected a value, found '}'").
+std::string syntaxText(std::string_view what, std::string_view read) {
+  std::size_t at = what.find("syntax error ");
+  if (at == std::string_view::npos) return "unreadable text " + quoteText(read);
+  std::string_view rest = what.substr(at + std::strlen("syntax error "));
+  std::string_view context;
+  if (startsWith(rest, "while parsing ")) {
+    rest.remove_prefix(std::strlen("while parsing "));
+    std::size_t dash = rest.find(" - ");
+    context = rest.substr(0, dash);
+    rest = dash == std::string_view::npos ? std::string_view() : rest.substr(dash + 1);
+  }
+  if (startsWith(rest, "- ")) rest.remove_prefix(2);
+  std::string_view expected;
+  if (std::size_t e = rest.rfind("; expected "); e != std::string_view::npos) {
+    expected = rest.substr(e + std::strlen("; expected "));
+    rest = rest.substr(0, e);
+  }
+  if (startsWith(rest, "unexpected ")) {
+    std::string found = tokenText(rest.substr(std::strlen("unexpected ")));
+    return "expected " +
+           (expected.empty() ? std::string("a value") : expectedText(expected, context)) +
+           ", found " + found;
+  }
+  std::size_t lastRead = rest.find("; last read: ");
+  return lexerText(rest.substr(0, lastRead), read);
+}
+
+std::string errnoText() {
+  return std::strerror(errno);
+}
+
+DataFileStatus refuseByType(const struct stat& st, const std::string& path, std::string& error) {
+  if (S_ISDIR(st.st_mode)) {
+    error = path + ": is a folder, not a file";
+    return DataFileStatus::Folder;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path + ": is not a regular file (a pipe, device or socket), not read";
+    return DataFileStatus::NotRegular;
+  }
+  return DataFileStatus::Read;
+}
+
+DataFileStatus refuseBySize(std::size_t size, std::size_t limit, const std::string& path,
+                            std::string& error) {
+  if (size <= limit) return DataFileStatus::Read;
+  error = path + ": file of " + std::to_string(size) + " bytes is larger than the limit of " +
+          byteSizeText(limit);
+  return DataFileStatus::TooLarge;
 }
 
 }  // namespace
+
+std::string byteSizeText(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+DataFileStatus readDataFile(const std::string& path, std::size_t limit, std::string& out,
+                            std::string& error) {
+  out.clear();
+  // Looked at before opening: opening some devices has effects of its own.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    bool missing = errno == ENOENT || errno == ENOTDIR;
+    error = path + (missing ? ": no such file" : ": cannot be read: " + errnoText());
+    return missing ? DataFileStatus::Missing : DataFileStatus::Unreadable;
+  }
+  if (auto s = refuseByType(st, path, error); s != DataFileStatus::Read) return s;
+  if (auto s = refuseBySize(static_cast<std::size_t>(st.st_size), limit, path, error);
+      s != DataFileStatus::Read)
+    return s;
+  // The path may have been swapped for a pipe since: open without blocking and look again at
+  // what was opened.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = path + ": cannot be read: " + errnoText();
+    return DataFileStatus::Unreadable;
+  }
+  DataFileStatus status = DataFileStatus::Read;
+  if (::fstat(fd, &st) != 0) {
+    error = path + ": cannot be read: " + errnoText();
+    status = DataFileStatus::Unreadable;
+  } else if (status = refuseByType(st, path, error); status == DataFileStatus::Read) {
+    status = refuseBySize(static_cast<std::size_t>(st.st_size), limit, path, error);
+  }
+  if (status == DataFileStatus::Read) {
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = path + ": cannot be read: " + errnoText();
+        status = DataFileStatus::Unreadable;
+        break;
+      }
+      if (n == 0) break;  // shrank while read
+      done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    // A file that grew while read is judged by its size now; nothing past the limit was read.
+    struct stat after {};
+    if (status == DataFileStatus::Read && ::fstat(fd, &after) == 0)
+      status = refuseBySize(static_cast<std::size_t>(after.st_size), limit, path, error);
+  }
+  ::close(fd);
+  if (status != DataFileStatus::Read) out.clear();
+  return status;
+}
 
 std::string dataErrorText(const std::string& file, const std::string& path,
                           const std::string& message) {
@@ -141,44 +383,34 @@ bool parseJsonText(std::string_view text, const std::string& file, Json& out, st
     DocumentBuilder builder(out);
     Json::sax_parse(text.begin(), text.end(), &builder);
     return true;
-  } catch (const Json::parse_error& e) {
-    error = file + ": " + lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
-            ": malformed JSON: " + parseErrorReason(e.what());
+  } catch (const Stopped& e) {
+    if (e.overflow) {
+      // Points at the number's first character.
+      std::size_t start = e.position >= e.token.size() ? e.position - e.token.size() : 0;
+      error = file + ": " + lineAndColumn(text, start) + ": " +
+              (e.path.empty() ? std::string("/") : shortPath(e.path)) + ": number " +
+              quoteText(e.token) + " is out of range";
+    } else {
+      const std::size_t at = e.position == 0 ? 0 : e.position - 1;
+      error = file + ": " + lineAndColumn(text, at) + ": " +
+              (e.path.empty() ? std::string("/") : shortPath(e.path)) +
+              ": malformed JSON: " + syntaxText(e.reason, wordAt(text, at));
+    }
   } catch (const DuplicateKey& e) {
-    error = dataErrorText(file, e.path, "duplicate key");
+    error = dataErrorText(file, shortPath(e.path), "duplicate key");
   } catch (const Refused& e) {
-    error = file + ": " + e.message;
-  } catch (const Json::exception& e) {
-    error = file + ": malformed JSON: " + e.what();
+    error = dataErrorText(file, shortPath(e.path), e.message);
+  } catch (const Json::exception&) {
+    error = file + ": unreadable JSON";
   }
   out = Json();
   return false;
 }
 
-bool readTextFile(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxDataFileBytes) {
-    error = path + ": file larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  out.assign(static_cast<std::size_t>(size), '\0');
-  if (!in.read(out.data(), size)) {
-    error = path + ": cannot read the file";
-    return false;
-  }
-  return true;
-}
-
 bool loadJsonFile(const std::string& path, Json& out, std::string& error) {
   std::string text;
-  return readTextFile(path, text, error) && parseJsonText(text, path, out, error);
+  return readDataFile(path, kMaxDataFileBytes, text, error) == DataFileStatus::Read &&
+         parseJsonText(text, path, out, error);
 }
 
 }  // namespace engine

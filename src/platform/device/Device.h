@@ -9,7 +9,7 @@ namespace engine {
 
 class Log;
 
-/// Phone-like device services: vibration and opening an address in the browser.
+/// Phone-like device services: vibration, opening an address in the browser, and quitting.
 class Device {
  public:
   virtual ~Device() = default;
@@ -17,6 +17,16 @@ class Device {
   /// Opens an address in the browser. Only http and https addresses are opened; anything else is
   /// refused (returns false) so that data can never make the game start a program.
   virtual bool openUrl(std::string_view url) = 0;
+  /// Whether the game may end itself from its menu: a desktop can; a phone closes apps itself.
+  virtual bool canQuit() const { return true; }
+  /// Asks the front end to end the game after this frame (where canQuit()).
+  void quit() {
+    if (canQuit()) quitAsked_ = true;
+  }
+  bool quitAsked() const { return quitAsked_; }
+
+ private:
+  bool quitAsked_ = false;
 };
 
 /// Keeps what was asked of it, for tests and headless runs. A refused address is kept in

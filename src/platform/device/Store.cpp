@@ -1,18 +1,18 @@
 #include "platform/device/Store.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonFile.h"
 
 namespace engine {
 
@@ -93,26 +93,17 @@ bool writeFileDurably(const fs::path& path, const std::string& data, std::string
   return true;
 }
 
-// Reads the store file. Returns false with a reason when the file exists but cannot be used.
+// Reads the store file into `out`. Missing: false with an empty reason (a first run). Otherwise
+// false with the reason the file cannot be used.
 bool readValues(const fs::path& path, Values& out, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = "cannot be opened: " + errnoText();
-    return false;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    reason = "cannot be read";
-    return false;
-  }
-  nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    reason = "is not valid JSON";
-    return false;
-  }
+  std::string text;
+  DataFileStatus status = readDataFile(path.string(), kMaxStoreFileBytes, text, reason);
+  if (status == DataFileStatus::Missing) reason.clear();
+  if (status != DataFileStatus::Read) return false;
+  Json doc;
+  if (!parseJsonText(text, path.string(), doc, reason)) return false;
   if (!doc.is_object()) {
-    reason = "is not a JSON object";
+    reason = dataErrorText(path.string(), "/", "expected an object, found " + describeJson(doc));
     return false;
   }
   for (const auto& [key, value] : doc.items()) {
@@ -126,7 +117,8 @@ bool readValues(const fs::path& path, Values& out, std::string& reason) {
                 v <= std::numeric_limits<std::int32_t>::max();
     }
     if (!isInt32) {
-      reason = "holds a value that is not a 32-bit integer under \"" + key + "\"";
+      reason = dataErrorText(path.string(), jsonPath("", key),
+                             "expected a 32-bit integer, found " + describeJson(value));
       return false;
     }
     out[key] = value.get<int>();
@@ -134,19 +126,48 @@ bool readValues(const fs::path& path, Values& out, std::string& reason) {
   return true;
 }
 
+// Removes "<path>.tmp-<pid>" files whose process is gone: writes killed before their rename.
+// A file of a live process (another copy of the game, mid-write) is left alone.
+void removeStaleTemporaries(const fs::path& path, Log& log) {
+  const std::string prefix = path.filename().string() + ".tmp-";
+  fs::path dir = path.parent_path();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (fs::remove(entry.path(), removeError))
+      log.info("Stored settings: removed " + entry.path().string() +
+               ", left by a write that did not finish");
+  }
+}
+
 // The first "<path>.corrupt-<n>" that does not exist yet, so no earlier copy is overwritten.
 fs::path freeCorruptPath(const fs::path& path) {
   for (int n = 1;; ++n) {
     fs::path candidate = path;
     candidate += ".corrupt-" + std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
+    // A link counts as taken even when it points nowhere: the copy aside may be a link. A name
+    // that cannot be looked at is tried; the rename then says why it fails.
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0) return candidate;
   }
 }
 
 class FileStore : public MemoryStore {
  public:
-  FileStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) { load(); }
+  FileStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
+    removeStaleTemporaries(path_, log_);
+    load();
+  }
+
+  std::string saveProblem() const override { return saveProblem_; }
 
   void setInt(std::string_view key, int value) override {
     MemoryStore::setInt(key, value);
@@ -159,25 +180,26 @@ class FileStore : public MemoryStore {
 
  private:
   void load() {
-    std::error_code ec;
-    if (!fs::exists(path_, ec)) {
-      if (ec)
-        log_.error("Stored settings " + path_.string() + " cannot be checked: " + ec.message());
-      return;
-    }
-    if (fs::is_directory(path_, ec)) {
-      log_.error("Stored settings " + path_.string() +
-                 " is a folder, not a file; started from defaults, kept in memory only");
-      memoryOnly_ = true;
-      return;
-    }
     std::string reason;
     Values loaded;
     if (readValues(path_, loaded, reason)) {
       values_ = std::move(loaded);
       return;
     }
+    if (reason.empty()) return;  // no file yet
+    std::error_code ec;
+    if (fs::is_directory(path_, ec)) {
+      memoryOnly("Stored settings " + path_.string() + " is a folder, not a file");
+      return;
+    }
     setAside(reason);
+  }
+
+  // Keeps the store in memory for the rest of the run, said in the log and in saveProblem().
+  void memoryOnly(const std::string& why) {
+    log_.error(why + "; started from defaults, kept in memory only");
+    memoryOnly_ = true;
+    saveProblem_ = why + "; nothing of this run is saved";
   }
 
   // Keeps the unusable file next to the store, bytes intact, and starts from defaults. If it
@@ -185,28 +207,35 @@ class FileStore : public MemoryStore {
   void setAside(const std::string& reason) {
     fs::path aside = freeCorruptPath(path_);
     if (::rename(path_.c_str(), aside.c_str()) == 0) {
-      log_.error("Stored settings " + path_.string() + " " + reason + "; kept it as " +
-                 aside.string() + " and started from defaults");
+      log_.error("Stored settings cannot be used: " + reason + "; kept it as " + aside.string() +
+                 " and started from defaults");
       return;
     }
-    log_.error("Stored settings " + path_.string() + " " + reason + " and cannot be moved to " +
-               aside.string() + " (" + errnoText() +
-               "); started from defaults, kept in memory only");
-    memoryOnly_ = true;
+    memoryOnly("Stored settings cannot be used: " + reason + ", and cannot be moved to " +
+               aside.string() + " (" + errnoText() + ")");
   }
 
   void save() {
     if (memoryOnly_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
+    std::string text = doc.dump(2) + "\n";
     std::string error;
-    if (!writeFileDurably(path_, doc.dump(2) + "\n", error))
-      log_.error("Stored settings not saved: " + error);
+    if (text.size() > kMaxStoreFileBytes) {
+      // A file past the limit would be refused when read back.
+      error =
+          path_.string() + " would be larger than the limit of " + byteSizeText(kMaxStoreFileBytes);
+    } else if (writeFileDurably(path_, text, error)) {
+      return;
+    }
+    log_.error("Stored settings not saved: " + error);
+    if (saveProblem_.empty()) saveProblem_ = "stored settings not saved: " + error;
   }
 
   fs::path path_;
   Log& log_;
   bool memoryOnly_ = false;
+  std::string saveProblem_;
 };
 
 }  // namespace

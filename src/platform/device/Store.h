@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,13 +25,22 @@ class Store {
   virtual void flush() {}
   /// Every key and value, for reports and tests.
   virtual std::map<std::string, int, std::less<>> snapshot() const = 0;
+  /// Why writes of this run did not all reach the disk (the first reason), or empty. A store
+  /// kept in memory only has nothing to save and reports nothing.
+  virtual std::string saveProblem() const { return {}; }
 };
+
+/// Stored settings files larger than this are not read (kept aside like a corrupt file), and a
+/// store that would grow past it is not written.
+inline constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
 
 /// A store that lives in memory only (tests).
 std::unique_ptr<Store> makeMemoryStore();
 
 /// A store kept in a JSON file at `path`. Every write reaches the disk before the call returns
-/// (temporary file, fsync, rename). A file that cannot be read or parsed is moved aside to
+/// (temporary file "<path>.tmp-<process id>", fsync, rename). Temporary files left by earlier
+/// runs that were killed mid-write are removed at the start. A file that cannot be read or
+/// parsed, is too large or is no regular file (a pipe, a device) is moved aside to
 /// "<path>.corrupt-<n>", reported in `log`, and the store starts empty.
 std::unique_ptr<Store> makeFileStore(const std::string& path, Log& log);
 

@@ -115,7 +115,11 @@ void Input::update(std::int64_t frame) {
 // A touch that ended or was canceled is gone the frame after, which frees its id; the others
 // stand still until this frame's events move them.
 void Input::ageTouches() {
-  std::erase_if(fingers_, [](const Finger& f) { return isLifted(f.touch); });
+  std::erase_if(fingers_, [&](const Finger& f) {
+    if (!isLifted(f.touch)) return false;
+    if (f.reported) fingerIds_.release(f.touch.fingerId);
+    return true;
+  });
   for (Finger& f : fingers_) {
     if (f.liftPending) {
       f.touch.phase = TouchPhase::Ended;
@@ -126,22 +130,17 @@ void Input::ageTouches() {
     }
     f.liftPending = f.cancelPending = false;
   }
+  live_.clear();
+  for (std::size_t i = 0; i < fingers_.size(); ++i)
+    if (!isLifted(fingers_[i].touch)) live_[fingers_[i].sourceId] = i;
 }
 
 Input::Finger* Input::liveFinger(int sourceId) {
-  for (Finger& f : fingers_) {
-    if (f.sourceId == sourceId && !isLifted(f.touch) && !f.liftPending && !f.cancelPending)
-      return &f;
-  }
-  return nullptr;
-}
-
-int Input::lowestFreeId() const {
-  for (int id = 0;; ++id) {
-    bool used = std::any_of(fingers_.begin(), fingers_.end(),
-                            [&](const Finger& f) { return f.reported && f.touch.fingerId == id; });
-    if (!used) return id;
-  }
+  auto it = live_.find(sourceId);
+  if (it == live_.end()) return nullptr;
+  Finger& f = fingers_[it->second];
+  if (isLifted(f.touch) || f.liftPending || f.cancelPending) return nullptr;
+  return &f;
 }
 
 void Input::apply(const InputEvent& e) {
@@ -202,9 +201,10 @@ void Input::fingerDown(const InputEvent& e) {
   f.reported = multiTouch_ || std::none_of(fingers_.begin(), fingers_.end(), [](const Finger& o) {
                  return o.reported && !isLifted(o.touch);
                });
-  f.touch.fingerId = f.reported ? lowestFreeId() : -1;
+  f.touch.fingerId = f.reported ? fingerIds_.acquire() : -1;
   f.touch.position = e.position;
   f.touch.phase = TouchPhase::Began;
+  live_[f.sourceId] = fingers_.size();
   fingers_.push_back(f);
 }
 
@@ -214,6 +214,7 @@ void Input::fingerLifted(const InputEvent& e, TouchPhase phase) {
   Finger* f = liveFinger(e.finger);
   if (!f) return;
   if (e.hasPosition) f->touch.position = e.position;
+  live_.erase(e.finger);
   if (f->touch.phase == TouchPhase::Began) {
     (phase == TouchPhase::Ended ? f->liftPending : f->cancelPending) = true;
   } else {

@@ -11,9 +11,11 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/FingerIdPool.h"
 
 namespace engine {
 
@@ -219,14 +221,15 @@ class Input {
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
   void ageTouches();
   Finger* liveFinger(int sourceId);
-  int lowestFreeId() const;
   void fingerDown(const InputEvent& e);
   void fingerLifted(const InputEvent& e, TouchPhase phase);
   void rebuildTouchList();
 
   std::unique_ptr<InputSource> source_;
   std::vector<InputEvent> events_;
-  std::vector<Finger> fingers_;  // in the order they came down
+  std::vector<Finger> fingers_;                // in the order they came down
+  std::unordered_map<int, std::size_t> live_;  // source id -> its finger down in fingers_
+  FingerIdPool fingerIds_;
   std::vector<Touch> touches_;
   bool multiTouch_ = true;
 

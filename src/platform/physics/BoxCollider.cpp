@@ -10,7 +10,11 @@ LIANA_COMPONENT(BoxCollider)
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
   describeCommon(t);
-  t.field("size", &BoxCollider::size_);
+  t.field("size", &BoxCollider::size_, positive(), atMost(kMaxSize), setter(&BoxCollider::setSize));
+}
+
+void BoxCollider::setSize(Vec2 size) {
+  if (acceptField(*this, "size", size)) assignShape(size_, size);
 }
 
 void BoxCollider::buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const {

@@ -11,7 +11,13 @@ LIANA_COMPONENT(CapsuleCollider)
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
   describeCommon(t);
-  t.field("size", &CapsuleCollider::size_).field("direction", &CapsuleCollider::direction_);
+  t.field("size", &CapsuleCollider::size_, positive(), atMost(kMaxSize),
+          setter(&CapsuleCollider::setSize))
+      .field("direction", &CapsuleCollider::direction_, setter(&CapsuleCollider::setDirection));
+}
+
+void CapsuleCollider::setSize(Vec2 size) {
+  if (acceptField(*this, "size", size)) assignShape(size_, size);
 }
 
 void CapsuleCollider::buildShape(const detail::Placement& placement,

@@ -9,28 +9,20 @@ namespace engine {
 /// longer than the short one it is a circle.
 class CapsuleCollider : public Collider {
  public:
+  /// Width and height, each more than 0 and at most kMaxSize.
   Vec2 size() const { return size_; }
-  void setSize(Vec2 size) { assign(size_, size); }
+  void setSize(Vec2 size);
   CapsuleDirection direction() const { return direction_; }
-  void setDirection(CapsuleDirection direction) { assign(direction_, direction); }
+  void setDirection(CapsuleDirection direction) { assignShape(direction_, direction); }
 
   static void describe(TypeBuilder<CapsuleCollider>& t);
 
  protected:
   void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const override;
-  bool shapeFieldsChanged() const override {
-    return size_ != builtSize_ || direction_ != builtDirection_;
-  }
-  void rememberShapeFields() override {
-    builtSize_ = size_;
-    builtDirection_ = direction_;
-  }
 
  private:
   Vec2 size_{0.5f, 1.0f};
   CapsuleDirection direction_ = CapsuleDirection::Vertical;
-  Vec2 builtSize_;
-  CapsuleDirection builtDirection_ = CapsuleDirection::Vertical;
 };
 
 }  // namespace engine

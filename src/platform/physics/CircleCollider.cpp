@@ -11,7 +11,12 @@ LIANA_COMPONENT(CircleCollider)
 
 void CircleCollider::describe(TypeBuilder<CircleCollider>& t) {
   describeCommon(t);
-  t.field("radius", &CircleCollider::radius_, positive(), setter(&CircleCollider::setRadius));
+  t.field("radius", &CircleCollider::radius_, positive(), atMost(kMaxSize),
+          setter(&CircleCollider::setRadius));
+}
+
+void CircleCollider::setRadius(float radius) {
+  if (acceptField(*this, "radius", radius)) assignShape(radius_, radius);
 }
 
 void CircleCollider::buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const {

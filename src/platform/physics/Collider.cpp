@@ -64,6 +64,23 @@ void Collider::markForSync() const {
   object().markForSync();
 }
 
+void Collider::setTrigger(bool trigger) {
+  assign(isTrigger_, trigger, kTriggerChange);
+}
+
+void Collider::setFriction(float friction) {
+  if (acceptField(*this, "friction", friction)) assign(friction_, friction, kMaterialChange);
+}
+
+void Collider::setBounciness(float bounciness) {
+  if (acceptField(*this, "bounciness", bounciness))
+    assign(bounciness_, bounciness, kMaterialChange);
+}
+
+void Collider::setOffset(Vec2 offset) {
+  if (acceptField(*this, "offset", offset)) assign(offset_, offset, kShapeChange);
+}
+
 Collider::~Collider() {
   if (Physics::Impl* p = world_.get()) {
     if (state_) p->removeCollider(*this);
@@ -173,11 +190,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   }
   s.placement = placementOf(c, rb, s.fullLevels);
   s.layer = o.layer();
-  s.trigger = c.isTrigger_;
-  s.friction = c.friction_;
-  s.bounciness = c.bounciness_;
-  s.offset = c.offset_;
-  c.rememberShapeFields();
+  c.changes_ = 0;  // built from the settings as they are
 
   detail::ShapeBuild build;
   c.buildShape(s.placement, build);
@@ -264,8 +277,6 @@ void Physics::Impl::reshape(Collider& c) {
   s.parts = std::move(build.parts);
   s.placement = placement;
   s.fullLevels = levels;
-  s.offset = c.offset_;
-  c.rememberShapeFields();
   if (s.rigid != nullptr) {
     s.body->ResetMassData();
     s.rigid->applyMass();
@@ -281,14 +292,16 @@ void Physics::Impl::reshape(Collider& c) {
 void Physics::Impl::syncCollider(Collider& c) {
   detail::ColliderState& s = *c.state_;
   SceneObject& o = c.object();
-  if (c.isTrigger_ != s.trigger) {
+  const std::uint8_t changes = c.changes_;
+  c.changes_ = 0;
+  if ((changes & Collider::kTriggerChange) != 0) {
     // Solid and trigger contacts are different events: end the old ones, begin anew.
     detach(c);
     attach(c);
     return;
   }
-  if (c.friction_ != s.friction || c.bounciness_ != s.bounciness) updateMaterial(c);
-  bool reshapeNeeded = c.offset_ != s.offset || c.shapeFieldsChanged();
+  if ((changes & Collider::kMaterialChange) != 0) updateMaterial(c);
+  bool reshapeNeeded = (changes & Collider::kShapeChange) != 0;
   if (s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels)) {
     if (resolveBody(c, nullptr) != s.rigid) {  // re-parented under another body (or none)
       detach(c);
@@ -337,8 +350,6 @@ void Physics::Impl::updateMaterial(Collider& c) {
     contact->ResetFriction();
     contact->ResetRestitution();
   }
-  s.friction = c.friction_;
-  s.bounciness = c.bounciness_;
 }
 
 void Physics::Impl::refilter(Collider& c) {

@@ -54,16 +54,19 @@ class Collider : public Component {
   ~Collider() override;
 
   /// A trigger (Box2D sensor) reports overlaps and pushes nothing.
+  // Each setter checks the value against the field's rules first: a value that breaks them is
+  // refused with one error line naming the object, and the last valid value stays.
   bool isTrigger() const { return isTrigger_; }
-  void setTrigger(bool trigger) { assign(isTrigger_, trigger); }
+  void setTrigger(bool trigger);
+  /// At least 0.
   float friction() const { return friction_; }
-  void setFriction(float friction) { assign(friction_, friction); }
+  void setFriction(float friction);
   /// Restitution, 0 (no bounce) to 1.
   float bounciness() const { return bounciness_; }
-  void setBounciness(float bounciness) { assign(bounciness_, bounciness); }
-  /// Centre of the shape in the object's local coordinates.
+  void setBounciness(float bounciness);
+  /// Centre of the shape in the object's local coordinates (within kMaxSize of the origin).
   Vec2 offset() const { return offset_; }
-  void setOffset(Vec2 offset) { assign(offset_, offset); }
+  void setOffset(Vec2 offset);
 
   /// Whether the collider (enabled, on an active object) contains the world point.
   bool overlapPoint(Vec2 worldPoint) const;
@@ -81,30 +84,39 @@ class Collider : public Component {
  protected:
   /// Writes the shape, placed by `placement` into the body frame, into `out`.
   virtual void buildShape(const detail::Placement& placement, detail::ShapeBuild& out) const = 0;
-  /// Whether the type's own shape fields differ from the ones last built.
-  virtual bool shapeFieldsChanged() const = 0;
-  /// Remembers the type's own shape fields as built.
-  virtual void rememberShapeFields() = 0;
 
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
-    t.template field<bool>("isTrigger", &Collider::isTrigger_)
-        .template field<float>("friction", &Collider::friction_)
-        .template field<float>("bounciness", &Collider::bounciness_)
-        .template field<Vec2>("offset", &Collider::offset_);
+    t.template field<bool>("isTrigger", &Collider::isTrigger_, setter(&Collider::setTrigger))
+        .template field<float>("friction", &Collider::friction_, nonNegative(),
+                               setter(&Collider::setFriction))
+        .template field<float>("bounciness", &Collider::bounciness_, nonNegative(), atMost(1.0),
+                               setter(&Collider::setBounciness))
+        .template field<Vec2>("offset", &Collider::offset_, within(kMaxSize),
+                              setter(&Collider::setOffset));
   }
-  /// Writes a setting; a change marks the object for the next step's sync.
+  /// What a setting's change asks of the next step's sync.
+  enum Change : std::uint8_t { kTriggerChange = 1, kMaterialChange = 2, kShapeChange = 4 };
+  /// Writes a setting; a change is noted and marks the object for the next step's sync, which
+  /// then looks at what the notes say and nothing else.
   template <class V>
-  void assign(V& field, const V& value) {
+  void assign(V& field, const V& value, Change change) {
     if (field == value) return;
     field = value;
+    changes_ |= change;
     markForSync();
+  }
+  /// Writes a setting of the type's own shape.
+  template <class V>
+  void assignShape(V& field, const V& value) {
+    assign(field, value, kShapeChange);
   }
   void markForSync() const;
 
  private:
   friend class Physics;
   friend struct Physics::Impl;
+  std::uint8_t changes_ = 0;  // Change bits since the fixtures were last built
   bool isTrigger_ = false;
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;

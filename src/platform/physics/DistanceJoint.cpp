@@ -9,9 +9,21 @@ LIANA_COMPONENT(DistanceJoint)
 
 void DistanceJoint::describe(TypeBuilder<DistanceJoint>& t) {
   describeCommon(t);
-  t.field("distance", &DistanceJoint::distance_)
-      .field("autoConfigureDistance", &DistanceJoint::autoConfigureDistance_)
-      .field("maxDistanceOnly", &DistanceJoint::maxDistanceOnly_);
+  t.field("distance", &DistanceJoint::distance_, nonNegative(), atMost(kMaxCoordinate),
+          setter(&DistanceJoint::setDistance))
+      .field("autoConfigureDistance", &DistanceJoint::autoConfigureDistance_,
+             setter(&DistanceJoint::setAutoConfigureDistance))
+      .field("maxDistanceOnly", &DistanceJoint::maxDistanceOnly_,
+             setter(&DistanceJoint::setMaxDistanceOnly));
+}
+
+void DistanceJoint::setDistance(float distance) {
+  if (!acceptField(*this, "distance", distance)) return;
+  if (autoConfigureDistance_) {
+    distance_ = distance;  // measured anew when the joint is made: no remake for it
+    return;
+  }
+  assign(distance_, distance);
 }
 
 float DistanceJoint::currentDistance() const {
@@ -31,17 +43,6 @@ b2Joint* DistanceJoint::createJoint(b2World& world, const Frame& f) {
   def.maxLength = distance_;
   def.minLength = maxDistanceOnly_ ? 0.0f : distance_;
   return world.CreateJoint(&def);
-}
-
-bool DistanceJoint::typeFieldsChanged() const {
-  return (!autoConfigureDistance_ && distance_ != builtDistance_) ||
-         autoConfigureDistance_ != builtAutoDistance_ || maxDistanceOnly_ != builtMaxOnly_;
-}
-
-void DistanceJoint::rememberTypeFields() {
-  builtDistance_ = distance_;
-  builtAutoDistance_ = autoConfigureDistance_;
-  builtMaxOnly_ = maxDistanceOnly_;
 }
 
 }  // namespace engine

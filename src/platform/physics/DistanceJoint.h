@@ -12,8 +12,10 @@ class DistanceJoint : public Joint {
   /// The connected anchor stays where it is set (the connected object's origin by default).
   DistanceJoint() { setAutoConfigureConnectedAnchor(false); }
 
+  /// At least 0, at most kMaxCoordinate; refused otherwise (one error line, the last valid value
+  /// stays).
   float distance() const { return distance_; }
-  void setDistance(float distance) { assign(distance_, distance); }
+  void setDistance(float distance);
   /// Measures `distance` between the joint points when the joint is made (and writes it here);
   /// a `distance` set meanwhile is not used.
   bool autoConfigureDistance() const { return autoConfigureDistance_; }
@@ -28,15 +30,11 @@ class DistanceJoint : public Joint {
 
  protected:
   b2Joint* createJoint(b2World& world, const Frame& frame) override;
-  bool typeFieldsChanged() const override;
-  void rememberTypeFields() override;
 
  private:
   float distance_ = 1.0f;
   bool autoConfigureDistance_ = true;
   bool maxDistanceOnly_ = false;
-  float builtDistance_ = 0.0f;
-  bool builtAutoDistance_ = true, builtMaxOnly_ = false;
 };
 
 }  // namespace engine

@@ -11,12 +11,51 @@ LIANA_COMPONENT(HingeJoint)
 
 void HingeJoint::describe(TypeBuilder<HingeJoint>& t) {
   describeCommon(t);
-  t.field("useLimits", &HingeJoint::useLimits_)
-      .field("lowerAngle", &HingeJoint::lowerAngle_)
-      .field("upperAngle", &HingeJoint::upperAngle_)
-      .field("useMotor", &HingeJoint::useMotor_)
-      .field("motorSpeed", &HingeJoint::motorSpeed_)
-      .field("maxMotorTorque", &HingeJoint::maxMotorTorque_);
+  // The bounds go in whole turns' worth of degrees; the loader writes them directly (the rule
+  // over both is checked once both are in).
+  t.field("useLimits", &HingeJoint::useLimits_, setter(&HingeJoint::setUseLimits))
+      .field("lowerAngle", &HingeJoint::lowerAngle_, within(kMaxRotation))
+      .field("upperAngle", &HingeJoint::upperAngle_, within(kMaxRotation))
+      .field("useMotor", &HingeJoint::useMotor_, setter(&HingeJoint::setUseMotor))
+      .field("motorSpeed", &HingeJoint::motorSpeed_, within(kMaxRotation),
+             setter(&HingeJoint::setMotorSpeed))
+      .field("maxMotorTorque", &HingeJoint::maxMotorTorque_, nonNegative(),
+             setter(&HingeJoint::setMaxMotorTorque))
+      .rule("upperAngle",
+            [](const HingeJoint& j) { return limitsProblem(j.lowerAngle_, j.upperAngle_); });
+}
+
+std::string HingeJoint::limitsProblem(float lower, float upper) {
+  if (lower <= upper) return {};
+  return "expected at least lowerAngle (" + numberText(lower) + "), found " + numberText(upper);
+}
+
+void HingeJoint::setLowerAngle(float degrees) {
+  setLimits(degrees, upperAngle_);
+}
+
+void HingeJoint::setUpperAngle(float degrees) {
+  setLimits(lowerAngle_, degrees);
+}
+
+void HingeJoint::setLimits(float lowerDegrees, float upperDegrees) {
+  if (!acceptField(*this, "lowerAngle", lowerDegrees) ||
+      !acceptField(*this, "upperAngle", upperDegrees))
+    return;
+  if (std::string problem = limitsProblem(lowerDegrees, upperDegrees); !problem.empty()) {
+    refuseFieldValue(*this, "upperAngle", problem);
+    return;
+  }
+  assign(lowerAngle_, lowerDegrees);
+  assign(upperAngle_, upperDegrees);
+}
+
+void HingeJoint::setMotorSpeed(float degreesPerSecond) {
+  if (acceptField(*this, "motorSpeed", degreesPerSecond)) assign(motorSpeed_, degreesPerSecond);
+}
+
+void HingeJoint::setMaxMotorTorque(float torque) {
+  if (acceptField(*this, "maxMotorTorque", torque)) assign(maxMotorTorque_, torque);
 }
 
 float HingeJoint::jointAngle() const {
@@ -41,20 +80,6 @@ b2Joint* HingeJoint::createJoint(b2World& world, const Frame& f) {
   def.motorSpeed = motorSpeed_ * kDegToRad;
   def.maxMotorTorque = maxMotorTorque_;
   return world.CreateJoint(&def);
-}
-
-bool HingeJoint::typeFieldsChanged() const {
-  return useLimits_ != builtLimits_ || lowerAngle_ != builtLower_ || upperAngle_ != builtUpper_ ||
-         useMotor_ != builtMotor_ || motorSpeed_ != builtSpeed_ || maxMotorTorque_ != builtTorque_;
-}
-
-void HingeJoint::rememberTypeFields() {
-  builtLimits_ = useLimits_;
-  builtLower_ = lowerAngle_;
-  builtUpper_ = upperAngle_;
-  builtMotor_ = useMotor_;
-  builtSpeed_ = motorSpeed_;
-  builtTorque_ = maxMotorTorque_;
 }
 
 }  // namespace engine

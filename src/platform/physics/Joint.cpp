@@ -43,12 +43,27 @@ RigidBody* Joint::connectedBody() const {
 
 void Joint::setConnectedBody(RigidBody* body) {
   connectedBody_.reset(body);
+  changed_ = true;
   if (!state_) return;
   state_->phys->syncJoint(*this);
   if (state_->dirty) state_->phys->queueJoint(*this);
 }
 
+void Joint::setAnchor(Vec2 anchor) {
+  if (acceptField(*this, "anchor", anchor)) assign(anchor_, anchor);
+}
+
+void Joint::setConnectedAnchor(Vec2 anchor) {
+  if (!acceptField(*this, "connectedAnchor", anchor)) return;
+  if (autoConfigureConnectedAnchor_) {
+    connectedAnchor_ = anchor;  // measured anew when the joint is made: no remake for it
+    return;
+  }
+  assign(connectedAnchor_, anchor);
+}
+
 void Joint::setBreakForce(float force) {
+  if (!acceptField(*this, "breakForce", force)) return;
   if (state_) {
     state_->phys->breakableJoints += (force > 0.0f ? 1 : 0) - (breakForce_ > 0.0f ? 1 : 0);
   }
@@ -56,6 +71,7 @@ void Joint::setBreakForce(float force) {
 }
 
 void Joint::requestSync() {
+  changed_ = true;
   if (state_) state_->phys->queueJoint(*this);
 }
 
@@ -85,24 +101,6 @@ Vec2 Joint::connectedWorldAnchor() const {
                        : connectedAnchor_;
 }
 
-bool Joint::fieldsChanged() const {
-  // Identity without reading the target: a connected body that dies takes the Box2D joint with
-  // it (SayGoodbye), which the sync sees.
-  return connectedBody_.lifetimeUnchecked() != builtConnected_ || anchor_ != builtAnchor_ ||
-         (!autoConfigureConnectedAnchor_ && connectedAnchor_ != builtConnectedAnchor_) ||
-         autoConfigureConnectedAnchor_ != builtAuto_ || enableCollision_ != builtCollision_ ||
-         typeFieldsChanged();
-}
-
-void Joint::rememberFields() {
-  builtConnected_ = connectedBody_.lifetimeUnchecked();
-  builtAnchor_ = anchor_;
-  builtConnectedAnchor_ = connectedAnchor_;
-  builtAuto_ = autoConfigureConnectedAnchor_;
-  builtCollision_ = enableCollision_;
-  rememberTypeFields();
-}
-
 // ---- Impl: joints ----
 
 b2Joint* Physics::Impl::constraintOf(const Joint& j) {
@@ -111,11 +109,13 @@ b2Joint* Physics::Impl::constraintOf(const Joint& j) {
 
 void Physics::Impl::syncJoint(Joint& j) {
   detail::JointState& s = *j.state_;
-  if (s.joint != nullptr && !j.fieldsChanged()) return;
-  if (s.joint == nullptr && !s.dirty && !j.fieldsChanged()) return;
+  // Made again only when a setter noted a change, or when it waits to be made (new, its body
+  // gone, no body on its object yet). A connected body that dies takes the Box2D joint with it
+  // (SayGoodbye), which marks it waiting.
+  if (!s.dirty && !j.changed_) return;
   destroyJoint(j);
   s.dirty = false;
-  j.rememberFields();
+  j.changed_ = false;
 
   RigidBody* own = j.object().getComponent<RigidBody>();
   if (own == nullptr) {
@@ -132,6 +132,10 @@ void Physics::Impl::syncJoint(Joint& j) {
   if (other == own) return;
   b2Body* a = own->ensureBody();
   b2Body* b = other != nullptr ? other->ensureBody() : ground;
+  // A joint made between steps (added or rewired at run time) reads the bodies' poses: those
+  // that code moved since the last step reach Box2D first, so the anchors match the objects.
+  syncBody(*own);
+  if (other != nullptr) syncBody(*other);
   const Vec2 worldAnchor = j.object().transformPoint(Vec3(j.anchor_)).xy();
   if (j.autoConfigureConnectedAnchor_) {
     j.connectedAnchor_ = other != nullptr
@@ -145,7 +149,6 @@ void Physics::Impl::syncJoint(Joint& j) {
   s.joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(&j);
   a->SetAwake(true);
   b->SetAwake(true);
-  j.rememberFields();  // with the measured anchor (and distance)
 }
 
 void Physics::Impl::destroyJoint(Joint& j) {

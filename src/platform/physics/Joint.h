@@ -36,13 +36,16 @@ class Joint : public Component {
   RigidBody* connectedBody() const;
   /// Made again at once when both bodies are there.
   void setConnectedBody(RigidBody* body);
-  /// The joint point in this object's local coordinates.
+  // Each setter checks the value against the field's rules first: a value that breaks them is
+  // refused with one error line naming the object, and the last valid value stays.
+  /// The joint point in this object's local coordinates (within kMaxCoordinate).
   Vec2 anchor() const { return anchor_; }
-  void setAnchor(Vec2 anchor) { assign(anchor_, anchor); }
+  void setAnchor(Vec2 anchor);
   /// The joint point in the connected object's local coordinates (world coordinates when there
-  /// is no connected body).
+  /// is no connected body); within kMaxCoordinate. Taken when the joint is made next unless
+  /// autoConfigureConnectedAnchor measures it.
   Vec2 connectedAnchor() const { return connectedAnchor_; }
-  void setConnectedAnchor(Vec2 anchor) { assign(connectedAnchor_, anchor); }
+  void setConnectedAnchor(Vec2 anchor);
   /// Computes connectedAnchor from `anchor` when the joint is made, so nothing jumps.
   bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
   void setAutoConfigureConnectedAnchor(bool on) { assign(autoConfigureConnectedAnchor_, on); }
@@ -50,6 +53,7 @@ class Joint : public Component {
   bool enableCollision() const { return enableCollision_; }
   void setEnableCollision(bool on) { assign(enableCollision_, on); }
   /// The joint breaks (switches itself off) when its reaction force exceeds this; 0 never breaks.
+  /// At least 0.
   float breakForce() const { return breakForce_; }
   void setBreakForce(float force);
   /// Whether a Box2D constraint exists now.
@@ -70,11 +74,16 @@ class Joint : public Component {
   template <class T>
   static void describeCommon(TypeBuilder<T>& t) {
     t.template field<Ref<RigidBody>>("connectedBody", &Joint::connectedBody_)
-        .template field<Vec2>("anchor", &Joint::anchor_)
-        .template field<Vec2>("connectedAnchor", &Joint::connectedAnchor_)
-        .template field<bool>("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_)
-        .template field<bool>("enableCollision", &Joint::enableCollision_)
-        .template field<float>("breakForce", &Joint::breakForce_);
+        .template field<Vec2>("anchor", &Joint::anchor_, within(kMaxCoordinate),
+                              setter(&Joint::setAnchor))
+        .template field<Vec2>("connectedAnchor", &Joint::connectedAnchor_, within(kMaxCoordinate),
+                              setter(&Joint::setConnectedAnchor))
+        .template field<bool>("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_,
+                              setter(&Joint::setAutoConfigureConnectedAnchor))
+        .template field<bool>("enableCollision", &Joint::enableCollision_,
+                              setter(&Joint::setEnableCollision))
+        .template field<float>("breakForce", &Joint::breakForce_, nonNegative(),
+                               setter(&Joint::setBreakForce));
   }
   /// Writes a setting; a change has the joint made again before the next step.
   template <class V>
@@ -83,6 +92,7 @@ class Joint : public Component {
     field = value;
     requestSync();
   }
+  /// Notes a change of the settings; the joint is made again before the next step.
   void requestSync();
 
   /// The bodies and anchors a joint type builds from.
@@ -96,14 +106,9 @@ class Joint : public Component {
   const b2Joint* constraint() const;
   /// Makes the Box2D joint of this type.
   virtual b2Joint* createJoint(b2World& world, const Frame& frame) = 0;
-  /// Whether the type's own fields differ from the ones the joint was made with.
-  virtual bool typeFieldsChanged() const = 0;
-  virtual void rememberTypeFields() = 0;
 
  private:
   friend struct Physics::Impl;
-  bool fieldsChanged() const;
-  void rememberFields();
 
   Ref<RigidBody> connectedBody_;
   Vec2 anchor_;
@@ -113,10 +118,7 @@ class Joint : public Component {
   float breakForce_ = 0.0f;
   std::unique_ptr<detail::JointState> state_;
   bool broken_ = false;
-  // As last built.
-  std::shared_ptr<Lifetime> builtConnected_;  // kept, so a new body never looks like the old one
-  Vec2 builtAnchor_, builtConnectedAnchor_;
-  bool builtAuto_ = true, builtCollision_ = false;
+  bool changed_ = false;  // a setting changed since the joint was made
 };
 
 }  // namespace engine

@@ -283,7 +283,7 @@ void Physics::Impl::writeBack() {
     // it was (raised only if a parent body's write moved it); the descendants' marks go up.
     std::uint8_t* mark = o.syncMark();
     const std::uint8_t wasTouched = mark != nullptr ? *mark : std::uint8_t{1};
-    o.setLocalPose({w.localPos.x, w.localPos.y, o.localPosition().z}, w.localRot);
+    o.setLocalPoseFromPhysics({w.localPos.x, w.localPos.y, o.localPosition().z}, w.localRot);
     if (mark != nullptr) *mark = wasTouched;
     detail::BodyState& s = *w.state;
     s.watch.captureSelf(o);

@@ -116,6 +116,28 @@ std::vector<b2Vec2> convexHull(std::span<const b2Vec2> points) {
 
 // ---- ShapeBuild ----
 
+bool allOnePoint(std::span<const Vec2> points) {
+  return std::all_of(points.begin(), points.end(), [&](const Vec2& p) {
+    return Vec2::distance(p, points.front()) <= kWeldDistance;
+  });
+}
+
+bool allOnOneLine(std::span<const Vec2> points) {
+  if (points.empty()) return true;
+  const Vec2 a = points.front();
+  Vec2 b = a;
+  for (const Vec2& p : points) {
+    if (Vec2::distance(p, a) > Vec2::distance(b, a)) b = p;
+  }
+  const float length = Vec2::distance(a, b);
+  if (length <= kWeldDistance) return true;
+  const Vec2 d = (b - a) * (1.0f / length);
+  return std::all_of(points.begin(), points.end(), [&](const Vec2& p) {
+    const Vec2 r = p - a;
+    return std::fabs(r.x * d.y - r.y * d.x) <= kWeldDistance;
+  });
+}
+
 void ShapeBuild::addCircle(b2Vec2 center, float radius) {
   radius = std::max(radius, kMinHalfSize);
   Shape& s = shapes.emplace_back();

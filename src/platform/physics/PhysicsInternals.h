@@ -143,6 +143,11 @@ bool partsOverlap(const ExactPart& a, const b2Transform& xa, const ExactPart& b,
 /// t and the outward normal there. A segment that starts inside does not hit.
 bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& normal);
 
+/// Whether the points all lie within the weld distance of one point, or of one line: such an
+/// outline has no area (the data rules refuse it).
+bool allOnePoint(std::span<const Vec2> points);
+bool allOnOneLine(std::span<const Vec2> points);
+
 /// Whether a point cloud is a convex polygon (either winding).
 bool isConvex(std::span<const b2Vec2> points);
 /// The convex hull, counter-clockwise, with near-duplicate points merged.
@@ -162,18 +167,6 @@ struct ColliderState {
   Vec2 bodyPos;                  // own static body: the object's pose it was placed at
   float bodyRot = 0.0f;
   int layer = 0;
-  bool trigger = false;
-  float friction = 0.0f;
-  float bounciness = 0.0f;
-  Vec2 offset;
-};
-
-/// What a RigidBody has last given Box2D, to notice field changes.
-struct BodyFields {
-  int type = 0;
-  float mass = 0, gravityScale = 0, linearDamping = 0, angularDamping = 0;
-  bool fixedRotation = false, bullet = false;
-  bool operator==(const BodyFields&) const = default;
 };
 
 struct BodyState {
@@ -183,7 +176,6 @@ struct BodyState {
   PoseWatch watch;
   Vec2 syncedPos;  // world pose last pushed or written back
   float syncedRot = 0.0f;
-  BodyFields applied;
 };
 
 struct JointState {

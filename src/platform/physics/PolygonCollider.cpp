@@ -8,7 +8,22 @@ LIANA_COMPONENT(PolygonCollider)
 
 void PolygonCollider::describe(TypeBuilder<PolygonCollider>& t) {
   describeCommon(t);
-  t.field("points", &PolygonCollider::points_);
+  t.field("points", &PolygonCollider::points_, within(kMaxSize),
+          check<std::vector<Vec2>>(&PolygonCollider::checkPoints),
+          setter(&PolygonCollider::setPoints));
+}
+
+std::string PolygonCollider::checkPoints(const std::vector<Vec2>& points) {
+  if (points.size() < 3 || points.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) {
+    return "expected 3 to " + std::to_string(b2_maxPolygonVertices) + " points, found " +
+           std::to_string(points.size());
+  }
+  if (detail::allOnOneLine(points)) return "expected points not all on one line";
+  return {};
+}
+
+void PolygonCollider::setPoints(std::vector<Vec2> points) {
+  if (acceptField(*this, "points", points)) assignShape(points_, points);
 }
 
 void PolygonCollider::buildShape(const detail::Placement& placement,

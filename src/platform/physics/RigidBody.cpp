@@ -21,32 +21,53 @@ b2BodyType toB2(BodyType t) {
   }
 }
 
-detail::BodyFields fieldsOf(const RigidBody& rb) {
-  return {static_cast<int>(rb.bodyType()),
-          rb.mass(),
-          rb.gravityScale(),
-          rb.linearDamping(),
-          rb.angularDamping(),
-          rb.fixedRotation(),
-          rb.bullet()};
-}
-
 }  // namespace
 
 LIANA_COMPONENT(RigidBody)
 
 void RigidBody::describe(TypeBuilder<RigidBody>& t) {
-  t.field("bodyType", &RigidBody::bodyType_)
-      .field("mass", &RigidBody::mass_)
-      .field("gravityScale", &RigidBody::gravityScale_)
-      .field("linearDamping", &RigidBody::linearDamping_)
-      .field("angularDamping", &RigidBody::angularDamping_)
-      .field("fixedRotation", &RigidBody::fixedRotation_)
-      .field("bullet", &RigidBody::bullet_);
+  t.field("bodyType", &RigidBody::bodyType_, setter(&RigidBody::setBodyType))
+      .field("mass", &RigidBody::mass_, positive(), atMost(kMaxMass), setter(&RigidBody::setMass))
+      .field("gravityScale", &RigidBody::gravityScale_, within(kMaxGravityScale),
+             setter(&RigidBody::setGravityScale))
+      .field("linearDamping", &RigidBody::linearDamping_, nonNegative(), atMost(kMaxDamping),
+             setter(&RigidBody::setLinearDamping))
+      .field("angularDamping", &RigidBody::angularDamping_, nonNegative(), atMost(kMaxDamping),
+             setter(&RigidBody::setAngularDamping))
+      .field("fixedRotation", &RigidBody::fixedRotation_, setter(&RigidBody::setFixedRotation))
+      .field("bullet", &RigidBody::bullet_, setter(&RigidBody::setBullet));
+}
+
+void RigidBody::setMass(float mass) {
+  if (acceptField(*this, "mass", mass)) assign(mass_, mass);
+}
+
+void RigidBody::setGravityScale(float scale) {
+  if (acceptField(*this, "gravityScale", scale)) assign(gravityScale_, scale);
+}
+
+void RigidBody::setLinearDamping(float damping) {
+  if (acceptField(*this, "linearDamping", damping)) assign(linearDamping_, damping);
+}
+
+void RigidBody::setAngularDamping(float damping) {
+  if (acceptField(*this, "angularDamping", damping)) assign(angularDamping_, damping);
 }
 
 void RigidBody::markForSync() const {
   object().markForSync();
+}
+
+bool RigidBody::acceptMotion(std::string_view what, std::initializer_list<float> parts,
+                             double radius) const {
+  const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
+  for (float v : parts) {
+    std::string message = checkNumber(v, true, limits);
+    if (message.empty()) continue;
+    refuseFieldValue(*this, what, message);
+    return false;
+  }
+  return true;
 }
 
 RigidBody::RigidBody() = default;
@@ -108,7 +129,7 @@ b2Body* RigidBody::ensureBody() {
   s.syncedPos = p.xy();
   s.syncedRot = o.rotation();
   s.watch.capture(o);
-  s.applied = fieldsOf(*this);
+  fieldsChanged_ = false;  // made from the settings as they are
   s.index = static_cast<int>(phys.bodies.size());
   phys.bodies.push_back({this, s.body, &o, &s});
   phys.watchObject(object()).bodies.push_back(this);
@@ -123,21 +144,17 @@ void RigidBody::destroyBody() {
 }
 
 void RigidBody::applyFields() {
-  detail::BodyState& s = *state_;
-  const detail::BodyFields now = fieldsOf(*this);
-  if (now == s.applied) return;
-  b2Body* b = s.body;
-  const detail::BodyFields was = s.applied;
-  s.applied = now;
-  if (now.type != was.type) b->SetType(toB2(bodyType_));
-  if (now.gravityScale != was.gravityScale) b->SetGravityScale(gravityScale_);
-  if (now.linearDamping != was.linearDamping) b->SetLinearDamping(linearDamping_);
-  if (now.angularDamping != was.angularDamping) b->SetAngularDamping(angularDamping_);
-  if (now.fixedRotation != was.fixedRotation) b->SetFixedRotation(fixedRotation_);
-  if (now.bullet != was.bullet) b->SetBullet(bullet_);
-  if (now.type != was.type || now.mass != was.mass || now.fixedRotation != was.fixedRotation) {
-    applyMass();
-  }
+  if (!fieldsChanged_) return;
+  fieldsChanged_ = false;
+  b2Body* b = state_->body;
+  // Box2D's own setters return early when nothing changes.
+  b->SetType(toB2(bodyType_));
+  b->SetGravityScale(gravityScale_);
+  b->SetLinearDamping(linearDamping_);
+  b->SetAngularDamping(angularDamping_);
+  b->SetFixedRotation(fixedRotation_);
+  b->SetBullet(bullet_);
+  applyMass();
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
 }
 
@@ -161,6 +178,7 @@ Vec2 RigidBody::position() const {
 }
 
 void RigidBody::setPosition(Vec2 p) {
+  if (!acceptMotion("position", {p.x, p.y}, kMaxCoordinate)) return;
   SceneObject& o = object();
   o.setPosition({p.x, p.y, o.position().z});
   b2Body* b = ensureBody();
@@ -181,6 +199,7 @@ float RigidBody::rotation() const {
 }
 
 void RigidBody::setRotation(float degrees) {
+  if (!acceptMotion("rotation", {degrees}, kMaxRotation)) return;
   SceneObject& o = object();
   o.setRotation(degrees);
   b2Body* b = ensureBody();
@@ -195,6 +214,7 @@ Vec2 RigidBody::velocity() const {
 }
 
 void RigidBody::setVelocity(Vec2 v) {
+  if (!acceptMotion("velocity", {v.x, v.y})) return;
   ensureBody()->SetLinearVelocity(toB2(v));
 }
 
@@ -203,6 +223,7 @@ float RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(float degreesPerSecond) {
+  if (!acceptMotion("angularVelocity", {degreesPerSecond})) return;
   ensureBody()->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
 
@@ -215,28 +236,33 @@ float RigidBody::currentMass() const {
 }
 
 void RigidBody::setKinematic(bool kinematic) {
-  bodyType_ = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
   ensureBody();
+  assign(bodyType_, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
   applyFields();
 }
 
 void RigidBody::addForce(Vec2 force) {
+  if (!acceptMotion("force", {force.x, force.y})) return;
   ensureBody()->ApplyForceToCenter(toB2(force), true);
 }
 
 void RigidBody::addForceAtPosition(Vec2 force, Vec2 worldPoint) {
+  if (!acceptMotion("force", {force.x, force.y, worldPoint.x, worldPoint.y})) return;
   ensureBody()->ApplyForce(toB2(force), toB2(worldPoint), true);
 }
 
 void RigidBody::addTorque(float torque) {
+  if (!acceptMotion("torque", {torque})) return;
   ensureBody()->ApplyTorque(torque, true);
 }
 
 void RigidBody::addImpulse(Vec2 impulse) {
+  if (!acceptMotion("impulse", {impulse.x, impulse.y})) return;
   ensureBody()->ApplyLinearImpulseToCenter(toB2(impulse), true);
 }
 
 void RigidBody::addImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
+  if (!acceptMotion("impulse", {impulse.x, impulse.y, worldPoint.x, worldPoint.y})) return;
   ensureBody()->ApplyLinearImpulse(toB2(impulse), toB2(worldPoint), true);
 }
 

@@ -14,7 +14,9 @@
 // off takes the body and its colliders out of the simulation (their contacts end); switching it on
 // puts it back at the object's pose.
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -36,27 +38,38 @@ class RigidBody : public Component {
   RigidBody();
   ~RigidBody() override;
 
+  // Each setter checks the value against the field's rules first: a value that breaks them is
+  // refused with one error line naming the object, and the last valid value stays.
   BodyType bodyType() const { return bodyType_; }
   void setBodyType(BodyType type) { assign(bodyType_, type); }
-  /// Mass of the whole body in kilograms, whatever the size of its colliders (their density is
-  /// scaled to match); the rotational inertia follows the shapes.
+  /// Mass of the whole body in kilograms, more than 0, whatever the size of its colliders (their
+  /// density is scaled to match); the rotational inertia follows the shapes.
   float mass() const { return mass_; }
-  void setMass(float mass) { assign(mass_, mass); }
+  void setMass(float mass);
+  /// Within kMaxGravityScale of 0 (negative floats up).
   float gravityScale() const { return gravityScale_; }
-  void setGravityScale(float scale) { assign(gravityScale_, scale); }
+  void setGravityScale(float scale);
+  /// At least 0.
   float linearDamping() const { return linearDamping_; }
-  void setLinearDamping(float damping) { assign(linearDamping_, damping); }
+  void setLinearDamping(float damping);
+  /// At least 0.
   float angularDamping() const { return angularDamping_; }
-  void setAngularDamping(float damping) { assign(angularDamping_, damping); }
+  void setAngularDamping(float damping);
   bool fixedRotation() const { return fixedRotation_; }
   void setFixedRotation(bool fixed) { assign(fixedRotation_, fixed); }
   /// Continuous collision against other moving bodies too (fast small bodies such as shots).
   bool bullet() const { return bullet_; }
   void setBullet(bool bullet) { assign(bullet_, bullet); }
 
+  static constexpr double kMaxMass = 1e6;
+  static constexpr double kMaxGravityScale = 1e3;
+  static constexpr double kMaxDamping = 1e4;
+
   static void describe(TypeBuilder<RigidBody>& t);
 
   // ---- pose and motion (world units, degrees) ----
+  // Values that are not finite (and positions beyond kMaxCoordinate) are refused with one error
+  // line naming the object; Box2D never sees them.
   Vec2 position() const;
   /// Moves the body and its object at once (z kept).
   void setPosition(Vec2 p);
@@ -96,14 +109,19 @@ class RigidBody : public Component {
  private:
   friend struct Physics::Impl;
   friend class Joint;
-  /// Writes a setting; a change marks the object for the next step's sync.
+  /// Writes a setting; a change is noted and marks the object for the next step's sync.
   template <class V>
   void assign(V& field, const V& value) {
     if (field == value) return;
     field = value;
+    fieldsChanged_ = true;
     markForSync();
   }
   void markForSync() const;
+  /// Whether each part is finite and within `radius`; logs the refusal of `what` otherwise.
+  bool acceptMotion(std::string_view what, std::initializer_list<float> parts,
+                    double radius = kFiniteOnly) const;
+  static constexpr double kFiniteOnly = 3.4e38;
   /// The Box2D body, made on first need (disabled until the component is active).
   b2Body* ensureBody();
   void applyFields();
@@ -116,6 +134,7 @@ class RigidBody : public Component {
   float angularDamping_ = 0.05f;
   bool fixedRotation_ = false;
   bool bullet_ = false;
+  bool fieldsChanged_ = false;  // a setting changed since Box2D last had them
   std::unique_ptr<detail::BodyState> state_;
 };
 

@@ -12,7 +12,11 @@ void ParticleEffect::play() {
   if (playing_) return;  // playing on keeps the running cycle, as a second Play does
   playing_ = true;
   time_ = 0.0;
-  emitDebt_ = 0.0f;
+  emitDebt_ = 0.0;
+}
+
+void ParticleEffect::playWithChildren() {
+  for (ParticleEffect* effect : object().getComponentsInChildren<ParticleEffect>()) effect->play();
 }
 
 void ParticleEffect::stop() {
@@ -41,18 +45,23 @@ void ParticleEffect::onFrame() {
   if (!playing_) return;
 
   // Emission runs over [time_, time_ + dt) clipped to the duration of a non-looping effect.
-  float emitting = loop ? dt : static_cast<float>(std::clamp(duration - time_, 0.0, double{dt}));
-  emitDebt_ += emitting * std::max(0.0f, emissionRate);
-  while (emitDebt_ >= 1.0f) {
-    emitDebt_ -= 1.0f;
-    emit();
-  }
+  // The whole particles owed are counted at once (a loop taking one at a time from a float
+  // never ends once the debt passes 2^24), and only those the cap has room for are made.
+  const double emitting = loop ? dt : std::clamp(duration - time_, 0.0, double{dt});
+  const double rate =
+      emissionRate > 0.0f ? std::min(double{emissionRate}, double{kMaxEmissionRate}) : 0.0;
+  if (const double add = emitting * rate; add > 0.0) emitDebt_ += add;  // NaN adds nothing
+  const double owed = std::floor(emitDebt_);
+  emitDebt_ -= owed;
+  const int cap = std::clamp(maxParticles, 0, kMaxParticleCap);
+  const double room =
+      std::max(0.0, static_cast<double>(cap) - static_cast<double>(particles_.size()));
+  for (int n = static_cast<int>(std::min(owed, room)); n > 0; --n) emit();
   time_ += dt;
   if (!loop && time_ >= duration + lifetime) playing_ = false;
 }
 
 void ParticleEffect::emit() {
-  if (static_cast<int>(particles_.size()) >= maxParticles) return;
   float angle = scene().random().range(0.0f, 360.0f);
   Particle p;
   p.position = object().position();
@@ -85,21 +94,23 @@ void gradientField(TypeBuilder<ParticleEffect>& t, const char* name, V Gradient:
 void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
   t.field("playOnAwake", &ParticleEffect::playOnAwake)
       .field("loop", &ParticleEffect::loop)
-      .field("duration", &ParticleEffect::duration)
-      .field("emissionRate", &ParticleEffect::emissionRate)
-      .field("lifetime", &ParticleEffect::lifetime)
-      .field("startSpeed", &ParticleEffect::startSpeed)
-      .field("startSize", &ParticleEffect::startSize)
+      .field("duration", &ParticleEffect::duration, nonNegative(), atMost(kMaxSeconds))
+      .field("emissionRate", &ParticleEffect::emissionRate, nonNegative(), atMost(kMaxEmissionRate))
+      .field("lifetime", &ParticleEffect::lifetime, nonNegative(), atMost(kMaxSeconds))
+      .field("startSpeed", &ParticleEffect::startSpeed, within(kMaxSize))
+      .field("startSize", &ParticleEffect::startSize, nonNegative(), atMost(kMaxSize))
       .field("startColor", &ParticleEffect::startColor)
-      .field("gravityModifier", &ParticleEffect::gravityModifier)
-      .field("maxParticles", &ParticleEffect::maxParticles)
+      .field("gravityModifier", &ParticleEffect::gravityModifier, within(kMaxGravity))
+      .field("maxParticles", &ParticleEffect::maxParticles, nonNegative(), atMost(kMaxParticleCap))
       .field("colorOverLifetimeEnabled", &ParticleEffect::colorOverLifetimeEnabled)
       .field("sortingOrder", &ParticleEffect::sortingOrder);
   gradientField(t, "colorOverLifetimeColorTimes", &Gradient::colorTimes);
   gradientField(t, "colorOverLifetimeColors", &Gradient::colors);
   gradientField(t, "colorOverLifetimeAlphaTimes", &Gradient::alphaTimes);
   gradientField(t, "colorOverLifetimeAlphas", &Gradient::alphas);
-  t.op("Play", &ParticleEffect::play).op("Stop", &ParticleEffect::stop);
+  t.op("Play", &ParticleEffect::play)
+      .op("PlayWithChildren", &ParticleEffect::playWithChildren)
+      .op("Stop", &ParticleEffect::stop);
 }
 
 LIANA_COMPONENT(ParticleEffect)

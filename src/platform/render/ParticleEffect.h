@@ -17,6 +17,11 @@ namespace engine {
 /// already out live on (clear() removes them).
 class ParticleEffect : public Component {
  public:
+  /// The highest emission rate (particles a second) and particle cap scene data may give. Code
+  /// that sets more gets these: a frame never emits past the cap, however high the rate.
+  static constexpr float kMaxEmissionRate = 10000.0f;
+  static constexpr int kMaxParticleCap = 10000;
+
   struct Particle {
     Vec3 position;
     Vec2 velocity;
@@ -25,6 +30,10 @@ class ParticleEffect : public Component {
 
   bool playOnAwake = true;
   bool loop = true;
+  /// What the scene data may ask: particles a second, particles alive at once, gravity factor.
+  static constexpr double kMaxRate = 1e4;
+  static constexpr double kMaxCount = 1e5;
+  static constexpr double kMaxGravity = 1e3;
   float duration = 5.0f;
   float emissionRate = 10.0f;
   float lifetime = 5.0f;
@@ -40,6 +49,8 @@ class ParticleEffect : public Component {
 
   void play();
   void stop();
+  /// Plays this effect and every effect on the object's descendants (an effect made of parts).
+  void playWithChildren();
   /// Removes every particle (the effect keeps playing if it was).
   void clear() { particles_.clear(); }
   bool isPlaying() const { return playing_; }
@@ -60,7 +71,7 @@ class ParticleEffect : public Component {
   void emit();
   bool playing_ = false;
   double time_ = 0.0;
-  float emitDebt_ = 0.0f;  // fractional particles owed to the emission rate
+  double emitDebt_ = 0.0;  // fractional particles owed to the emission rate, below 1
   std::vector<Particle> particles_;
 };
 

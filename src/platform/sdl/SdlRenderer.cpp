@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlShapes.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/SdlVignette.h"
+#include "platform/ui/UiParticles.h"
 
 namespace engine {
 
@@ -186,6 +187,7 @@ void SdlRenderer::collect(Scene& scene) {
       item.order = r->sortingOrder;
     } else if (auto* p = dynamic_cast<ParticleEffect*>(&c)) {
       if (p->particles().empty()) return;
+      if (p->object().getComponent<UiParticles>()) return;  // drawn with the interface
       item.kind = Item::Kind::Particles;
       item.order = p->sortingOrder;
     } else {
@@ -225,7 +227,7 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   const Material& material = s.activeMaterial();
   Color tint = multiply(s.color, material.color);
   if (tint.a == 0 && s.outlineColor.a == 0) return;
-  Vec2 centre = view_.toPixels(s.object().position().xy());
+  Vec2 centre = view_.toPixels(s.worldCentre());
   float rotation = s.object().rotation();
   if (!s.sprite.empty()) {
     if (auto sprite = textures_.get(s.sprite.name)) {
@@ -417,7 +419,8 @@ void SdlRenderer::flushGeometry(SDL_Texture* texture) {
 // ---- lines, trails ----
 
 void SdlRenderer::drawLine(const LineRenderer& line) {
-  std::vector<Vec3> world = line.worldPositions();
+  std::vector<Vec3> world;
+  line.drawnPositions(world);
   if (world.size() < 2) return;
   const Material& material = line.activeMaterial();
   Color tint = multiply(line.color, material.color);

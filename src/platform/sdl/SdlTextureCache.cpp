@@ -20,6 +20,7 @@ namespace {
 
 // Sprite sources are small hand-made files; anything this big is not one of them.
 constexpr std::size_t kMaxSvgBytes = std::size_t{4} << 20;
+constexpr int kMaxOwnSide = 512;
 
 bool isSvgPath(const std::string& path) {
   return path.size() > 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".svg") == 0;
@@ -78,7 +79,7 @@ bool hasSvgSize(const std::string& text) {
   return positive(attribute(tag, "width")) && positive(attribute(tag, "height"));
 }
 
-// An SVG source rasterised at `width` x `height` (0 x 0: its own size), ARGB8888; null when it
+// An SVG source rasterised at `width` x `height` (0 x 0: its own size, within kMaxOwnSide), ARGB8888; null when it
 // is no picture with an area. SDL_image scales the drawing uniformly, so a drawing asked for at
 // another shape is rasterised at the larger scale and then stretched to the size.
 SDL_Surface* rasterizeSvg(const std::string& text, int width, int height) {
@@ -89,13 +90,15 @@ SDL_Surface* rasterizeSvg(const std::string& text, int width, int height) {
   SDL_RWclose(rw);
   if (!natural) return nullptr;
   const int nw = natural->w, nh = natural->h;
-  if (nw <= 0 || nh <= 0 || width <= 0 || height <= 0) {
-    SDL_Surface* out = nullptr;
-    if (nw > 0 && nh > 0) out = SDL_ConvertSurfaceFormat(natural, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(natural);
-    return out;
-  }
   SDL_FreeSurface(natural);
+  if (nw <= 0 || nh <= 0) return nullptr;
+  if (width <= 0 || height <= 0) {
+    // The sprite's own picture, only drawn where no look is made at the drawn size: at most
+    // kMaxOwnSide pixels on its longer side, so large drawings keep little memory.
+    const double fit = std::min(1.0, static_cast<double>(kMaxOwnSide) / std::max(nw, nh));
+    width = std::max(1, static_cast<int>(std::lround(nw * fit)));
+    height = std::max(1, static_cast<int>(std::lround(nh * fit)));
+  }
   // The larger of the two scales, so no direction is drawn below its size.
   const double sx = static_cast<double>(width) / nw, sy = static_cast<double>(height) / nh;
   const int rasterW = sx >= sy ? width : static_cast<int>(std::lround(nw * sy));

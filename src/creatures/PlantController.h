@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/data/Reflect.h"
+
+namespace game {
+
+/// A plant. This class holds only what the character's projectile needs (putting it to
+/// sleep) until the creature itself is built with the creatures; until then a sleep only counts
+/// the request.
+class PlantController : public engine::Component {
+ public:
+  /// Puts the creature to sleep for a few seconds.
+  void SleepPlant();
+
+  /// How many sleeps were asked for (observation until the real sleep exists).
+  int sleepRequests() const { return sleepRequests_; }
+
+  static void describe(engine::TypeBuilder<PlantController>& t);
+
+ private:
+  int sleepRequests_ = 0;
+};
+
+}  // namespace game

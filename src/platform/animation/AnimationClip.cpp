@@ -1,0 +1,221 @@
+#include "platform/animation/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+
+namespace engine {
+
+std::string_view curvePropertyName(CurveProperty p) {
+  const auto* entry = EnumNames<CurveProperty>::info().byValue(static_cast<int>(p));
+  return entry ? entry->first : std::string_view("?");
+}
+
+std::optional<CurveProperty> curvePropertyOf(std::string_view name) {
+  const auto* entry = EnumNames<CurveProperty>::info().byName(name);
+  if (!entry) return std::nullopt;
+  return static_cast<CurveProperty>(entry->second);
+}
+
+bool curveAlwaysSteps(CurveProperty p) {
+  return p == CurveProperty::Sprite || p == CurveProperty::Active;
+}
+
+const AnimationKey& AnimationCurve::keyAt(float time) const {
+  // The first key later than `time`; the one before it is in force.
+  auto later = std::upper_bound(keys.begin(), keys.end(), time,
+                                [](float t, const AnimationKey& k) { return t < k.time; });
+  return later == keys.begin() ? keys.front() : *(later - 1);
+}
+
+float AnimationCurve::valueAt(float time) const {
+  if (keys.empty()) return 0.0f;
+  auto later = std::upper_bound(keys.begin(), keys.end(), time,
+                                [](float t, const AnimationKey& k) { return t < k.time; });
+  if (later == keys.begin()) return keys.front().value;
+  if (later == keys.end() || steps()) return (later - 1)->value;
+  const AnimationKey& a = *(later - 1);
+  const AnimationKey& b = *later;
+  const float f = (time - a.time) / (b.time - a.time);
+  return a.value + (b.value - a.value) * f;
+}
+
+std::string AnimationCurve::validate(float length) const {
+  if (keys.empty()) return "a curve needs at least one key";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const AnimationKey& k = keys[i];
+    const std::string which = "key " + std::to_string(i);
+    if (!std::isfinite(k.time) || !std::isfinite(k.value)) return which + " is not finite";
+    if (k.time < 0.0f || k.time > length)
+      return which + ": time must be within 0..the state's length";
+    if (i > 0 && !(k.time > keys[i - 1].time))
+      return which + ": keys must be in time order, each later than the one before";
+    if (property == CurveProperty::Sprite && k.sprite.empty()) return which + ": no sprite name";
+  }
+  return {};
+}
+
+namespace {
+
+bool isColor(CurveProperty p) {
+  return p == CurveProperty::ColorR || p == CurveProperty::ColorG || p == CurveProperty::ColorB ||
+         p == CurveProperty::ColorA;
+}
+
+Color* colorOf(Component* c) {
+  if (auto* s = dynamic_cast<SpriteRenderer*>(c)) return &s->color;
+  if (auto* i = dynamic_cast<UiImage*>(c)) return &i->color;
+  if (auto* t = dynamic_cast<UiText*>(c)) return &t->color;
+  return nullptr;
+}
+
+std::string* spriteOf(Component* c) {
+  if (auto* s = dynamic_cast<SpriteRenderer*>(c)) return &s->sprite.name;
+  if (auto* i = dynamic_cast<UiImage*>(c)) return &i->sprite.name;
+  return nullptr;
+}
+
+std::uint8_t* channel(Color& c, CurveProperty p) {
+  switch (p) {
+    case CurveProperty::ColorR:
+      return &c.r;
+    case CurveProperty::ColorG:
+      return &c.g;
+    case CurveProperty::ColorB:
+      return &c.b;
+    default:
+      return &c.a;
+  }
+}
+
+}  // namespace
+
+bool bindCurve(SceneObject& root, const AnimationCurve& curve, CurveTarget& out, std::string& why) {
+  SceneObject* object = curve.path.empty() ? &root : root.find(curve.path);
+  if (!object) {
+    why = "no object \"" + curve.path + "\" under \"" + root.name() + "\"";
+    return false;
+  }
+  out.object = object;
+  out.component = nullptr;
+  if (isColor(curve.property) || curve.property == CurveProperty::Sprite) {
+    for (const auto& c : object->components()) {
+      if (isColor(curve.property) ? colorOf(c.get()) != nullptr : spriteOf(c.get()) != nullptr) {
+        out.component = c.get();
+        break;
+      }
+    }
+    if (!out.component) {
+      why = "\"" + object->name() + "\" has no " +
+            (isColor(curve.property) ? "SpriteRenderer, UiImage or UiText"
+                                     : "SpriteRenderer or UiImage") +
+            " for " + std::string(curvePropertyName(curve.property));
+      return false;
+    }
+  }
+  return true;
+}
+
+AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property) {
+  AnimatedValue v;
+  SceneObject* o = target.object.get();
+  if (!o) return v;
+  switch (property) {
+    case CurveProperty::PositionX:
+      v.value = o->localPosition().x;
+      break;
+    case CurveProperty::PositionY:
+      v.value = o->localPosition().y;
+      break;
+    case CurveProperty::PositionZ:
+      v.value = o->localPosition().z;
+      break;
+    case CurveProperty::Rotation:
+      v.value = o->localRotation();
+      break;
+    case CurveProperty::ScaleX:
+      v.value = o->localScale().x;
+      break;
+    case CurveProperty::ScaleY:
+      v.value = o->localScale().y;
+      break;
+    case CurveProperty::Active:
+      v.value = o->activeSelf() ? 1.0f : 0.0f;
+      break;
+    case CurveProperty::Sprite:
+      if (std::string* s = spriteOf(target.component.get())) v.sprite = *s;
+      break;
+    default:
+      if (Color* c = colorOf(target.component.get())) v.value = *channel(*c, property) / 255.0f;
+      break;
+  }
+  return v;
+}
+
+void writeAnimated(const CurveTarget& target, CurveProperty property, const AnimatedValue& v) {
+  SceneObject* o = target.object.get();
+  if (!o) return;
+  // Only changes are written: a physics object is marked for the next step by every write.
+  auto position = [&](int axis) {
+    Vec3 p = o->localPosition();
+    float& slot = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+    if (slot == v.value) return;
+    slot = v.value;
+    o->setLocalPosition(p);
+  };
+  auto scale = [&](int axis) {
+    Vec3 s = o->localScale();
+    float& slot = axis == 0 ? s.x : s.y;
+    if (slot == v.value) return;
+    slot = v.value;
+    o->setLocalScale(s);
+  };
+  switch (property) {
+    case CurveProperty::PositionX:
+      position(0);
+      break;
+    case CurveProperty::PositionY:
+      position(1);
+      break;
+    case CurveProperty::PositionZ:
+      position(2);
+      break;
+    case CurveProperty::Rotation:
+      if (o->localRotation() != v.value) o->setLocalRotation(v.value);
+      break;
+    case CurveProperty::ScaleX:
+      scale(0);
+      break;
+    case CurveProperty::ScaleY:
+      scale(1);
+      break;
+    case CurveProperty::Active:
+      if (o->activeSelf() != (v.value >= 0.5f)) o->setActive(v.value >= 0.5f);
+      break;
+    case CurveProperty::Sprite:
+      if (std::string* s = spriteOf(target.component.get())) *s = v.sprite;
+      break;
+    default:
+      if (Color* c = colorOf(target.component.get())) {
+        const float f = std::clamp(v.value, 0.0f, 1.0f);
+        *channel(*c, property) = static_cast<std::uint8_t>(std::lround(f * 255.0f));
+      }
+      break;
+  }
+}
+
+void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time) {
+  if (curve.keys.empty()) return;
+  AnimatedValue v;
+  if (curve.property == CurveProperty::Sprite)
+    v.sprite = curve.keyAt(time).sprite;
+  else
+    v.value = curve.valueAt(time);
+  writeAnimated(target, curve.property, v);
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "player/PlayerProjectile.h"
+
+#include <set>
+#include <utility>
+
+#include "creatures/FrogController.h"
+#include "creatures/InsectController.h"
+#include "creatures/PlantController.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PolygonCollider.h"
+#include "platform/render/ParticleEffect.h"
+
+namespace game {
+
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace {
+// Trail parts stay behind this long to fade out; the flying effect, the impact effect and the
+// "Trail" effects for these.
+constexpr float kTrailFade = 3.0f;
+constexpr float kImpactLife = 5.0f;
+constexpr float kTrailEffectFade = 2.0f;
+}  // namespace
+
+void PlayerProjectile::describe(engine::TypeBuilder<PlayerProjectile>& t) {
+  t.field("impactParticle", &PlayerProjectile::impactParticle, engine::required())
+      .field("projectileParticle", &PlayerProjectile::projectileParticle, engine::required())
+      .field("trailParticles", &PlayerProjectile::trailParticles)
+      .field("impactNormal", &PlayerProjectile::impactNormal);
+}
+
+// A new projectile is made at every throw: a fault in its data is told once per scene, not
+// at every throw.
+void PlayerProjectile::reportOnce(const std::string& what) {
+  static std::set<std::pair<const engine::Scene*, std::string>> told;
+  if (told.emplace(&scene(), what).second)
+    scene().log().error("PlayerProjectile on '" + object().name() + "': " + what);
+}
+
+void PlayerProjectile::onStart() {
+  SceneObject* flying =
+      scene().instantiate(projectileParticle, object().position(), object().rotation());
+  if (flying) {
+    impactParticleObj = flying;
+    projectileSound = flying->getComponentInChildren<engine::AudioSource>();
+    if (projectileSound) {
+      projectileSound->setPitch(scene().random().range(0.8f, 1.2f));
+      projectileSound->play();
+    } else {
+      reportOnce("the flying effect '" + projectileParticle.name + "' has no AudioSource");
+    }
+    flying->setParent(&object(), true);  // it flies along
+  }
+  startSequence(DestroyProjectile());
+}
+
+void PlayerProjectile::onCollisionBegin(const engine::Collision& collision) {
+  if (hasCollided) return;
+  hasCollided = true;
+  const float turn = engine::fromToRotation(Vec2(0.0f, 1.0f), impactNormal.xy());
+  SceneObject* impact = scene().instantiate(impactParticle, object().position(), turn);
+  if (impact) {
+    impactEffect = impact;
+    impactSound = impact->getComponentInChildren<engine::AudioSource>();
+    if (impactSound) {
+      impactSound->setPitch(scene().random().range(0.9f, 1.0f));
+      impactSound->play();
+    } else {
+      reportOnce("the impact effect '" + impactParticle.name + "' has no AudioSource");
+    }
+  }
+  affect(collision.otherObject());
+  cleanUp(true);
+}
+
+// Only the names "Frog" and "Master_Insect" count among objects tagged "Enemie".
+void PlayerProjectile::affect(SceneObject& hit) {
+  if (hit.compareTag("PlantEnemie")) {
+    plantController = hit.getComponent<PlantController>();
+    if (plantController) plantController->SleepPlant();
+  } else if (hit.compareTag("Enemie")) {
+    if (hit.name() == "Frog") {
+      frogController = hit.getComponent<FrogController>();
+      if (frogController) frogController->SleepFrog();
+    } else if (hit.name() == "Master_Insect") {
+      insectController = hit.getComponent<InsectController>();
+      if (insectController) insectController->SleepInsect();
+    }
+  } else if (hit.compareTag("Rock")) {
+    makeRockFall(hit);
+  }
+}
+
+void PlayerProjectile::makeRockFall(SceneObject& rock) {
+  if (auto* anim = rock.getComponentInParent<engine::Animator>()) anim->setTrigger("fall");
+  if (auto* sound = rock.getComponentInParent<engine::AudioSource>()) sound->play();
+  if (auto* hold = rock.getComponent<engine::PolygonCollider>()) {
+    hold->setEnabled(false);  // the rock drops
+  } else {
+    reportOnce("the rock '" + rock.name() + "' has no PolygonCollider to let go");
+  }
+}
+
+engine::Sequence PlayerProjectile::DestroyProjectile() {
+  co_await engine::wait(2.0f);
+  cleanUp(false);
+}
+
+void PlayerProjectile::cleanUp(bool withImpact) {
+  engine::Scene& s = scene();
+  // The trail parts are left where they are and fade out.
+  if (impactParticleObj) {
+    for (const std::string& part : trailParticles) {
+      if (SceneObject* trail = object().find(impactParticleObj->name() + "/" + part)) {
+        trail->setParent(nullptr, true);
+        s.destroy(*trail, kTrailFade);
+      }
+    }
+  }
+  // The "Trail" effects, except the first effect found (the projectile's own comes first), are
+  // collected before the projectile goes, since its removal takes its whole subtree with it.
+  std::vector<engine::ParticleEffect*> effects =
+      object().getComponentsInChildren<engine::ParticleEffect>(true);
+  std::vector<SceneObject*> fading;
+  for (std::size_t i = 1; i < effects.size(); ++i) {
+    SceneObject& o = effects[i]->object();
+    if (o.name().find("Trail") != std::string::npos) fading.push_back(&o);
+  }
+  for (SceneObject* o : fading) {
+    if (o->isDestroyed() || o->parent() == nullptr) continue;
+    o->setParent(nullptr, true);
+    s.destroy(*o, kTrailEffectFade);
+  }
+  if (impactParticleObj) s.destroy(*impactParticleObj, kTrailFade);
+  if (withImpact && impactEffect) s.destroy(*impactEffect, kImpactLife);
+  s.destroy(object());
+}
+
+LIANA_COMPONENT(PlayerProjectile)
+
+}  // namespace game
