@@ -120,16 +120,19 @@ def scene_6():
 
 
 def scene_7():
-    """Walks into the cave (the content switches to the cave's), runs into a crater's burst and
-    dies; back at the second checkpoint, runs past the craters between their bursts onto the
-    turtle, rides it across the pool and walks on to the goal."""
+    """Walks into the cave (the content switches to the cave's) and into the first crater, still
+    hot from before the cave opened, and dies; back at the second checkpoint, jumps both craters
+    (whatever their timers), rides the turtle across the pool and walks on to the goal."""
     s = Script()
-    s.run(90, 1)                  # through the cave mouth and into the third crater's burst
-    s.run(910, 1)                 # back at checkpoint 1: past the craters, onto the turtle
+    s.run(90, 1)                  # through the cave mouth into the first crater
+    s.run(743, 1)                 # back at checkpoint 1
+    s.jump(797)                   # over the first crater
+    s.jump(905)                   # over the second, then onto the turtle
+    s.run(1550, 0)
+    s.run(1570, 1)                # off the turtle at the far side
     s.run(1700, 0)
-    s.run(1720, 1)                # off the turtle at the far side, on to the goal
+    s.run(1720, 1)                # on to the goal
     return s
-
 
 def menus():
     """From the main menu to the scene selection, back, to it again, and into scene 1."""
@@ -163,5 +166,5 @@ if __name__ == "__main__":
     write("scene_6.json", "Scene 6: platforms, a sinking platform that drowns it once, the elevator",
           "Scene_6", 3300, scene_6(),
           {"scene": "Scene_7", "store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
-    write("scene_7.json", "Scene 7: the cave, a crater's burst kills once, the turtle ride",
-          "Scene_7", 2460, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})
+    write("scene_7.json", "Scene 7: the cave, a hot crater kills once, the craters jumped, the turtle ride",
+          "Scene_7", 2420, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})
