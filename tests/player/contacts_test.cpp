@@ -181,6 +181,8 @@ TEST(Contacts, ADeathDropsTheCarriedObject) {
     trunk = &w.scene().createObject("MO Trunk");
     trunk->setPosition(Vec3(-4.0f, 3.0f, 0.0f));
     trunk->addComponent<engine::RigidBody>().setGravityScale(0.0f);
+    trunk->addComponent<engine::BoxCollider>();
+    trunk->addComponent<engine::AudioSource>();
     carried = &trunk->addComponent<game::ObjectMovil>();
     carried->playerDrag = &w.drag();
     carried->playerState = &w.state();

@@ -13,6 +13,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEffect.h"
+#include "support/ErrorCheck.h"
 #include "world/Rocking.h"
 
 namespace {
@@ -274,6 +275,8 @@ TEST(Carry, ARockInWaterRisesAndASecondWaterContactChangesNothing) {
 }
 
 TEST(Carry, AnObjectWithoutItsBodyOrSoundIsReportedOnceAndLeavesTheCharacterFree) {
+  test::expectError("ObjectMovil on 'MO Trunk': no RigidBody");
+  test::expectError("ObjectMovil on 'MO Rock': no AudioSource");
   World w("carry_broken");
   EXPECT_EQ(w.errorsWith("no RigidBody"), 1);
   EXPECT_EQ(w.errorsWith("no AudioSource"), 1);
