@@ -39,7 +39,8 @@ std::unique_ptr<engine::ScriptedInput> replayInput(int& frames) {
       const int finger = t.at("finger").get<int>();
       const std::string phase = t.at("phase").get<std::string>();
       engine::Vec2 at;
-      if (t.contains("position")) at = {t["position"][0].get<float>(), t["position"][1].get<float>()};
+      if (t.contains("position"))
+        at = {t["position"][0].get<float>(), t["position"][1].get<float>()};
       if (phase == "began") input->touchDown(frame, finger, at);
       if (phase == "moved") input->touchMove(frame, finger, at);
       if (phase == "ended") input->touchUp(frame, finger);
@@ -57,17 +58,34 @@ std::unique_ptr<engine::Scene> loadScene4(int& frames) {
   auto scene = std::make_unique<engine::Scene>(settings);
   scene->input().setSource(replayInput(frames));
   scene->input().setScreenSize(1280, 720);
-  scene->setLoader(std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"}));
+  scene->setLoader(
+      std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"}));
   if (!scene->loadSceneNow("Scene_4"))
     std::fprintf(stderr, "Scene_4: %s\n", scene->lastLoadError().c_str());
   return scene;
 }
 
+/// Puts every body of the twin where the game's is, moving as it moves, so that the bare steps
+/// work on the same world (awake, in the same contacts) rather than on one that fell asleep.
+void mirrorBodies(engine::Scene& game, engine::Scene& twin) {
+  std::vector<engine::RigidBody*> from = game.findObjectsOfType<engine::RigidBody>();
+  std::vector<engine::RigidBody*> to = twin.findObjectsOfType<engine::RigidBody>();
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    if (from[i]->object().name() != to[i]->object().name()) break;
+    to[i]->setPosition(from[i]->position());
+    to[i]->setRotation(from[i]->rotation());
+    to[i]->setVelocity(from[i]->velocity());
+    to[i]->setAngularVelocity(from[i]->angularVelocity());
+    to[i]->setGravityScale(from[i]->gravityScale());
+  }
+}
+
 /// The whole replay, frame by frame, with the bare physics step of a twin timed after each frame
-/// batch so that both figures see the same machine load.
+/// batch so that both figures see the same machine load. Before each batch of bare steps the
+/// twin's bodies are set to the game's.
 void BM_Scene4FrameBesidePhysicsStep(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kBatch = 100;
+  constexpr int kBatch = 12;
   constexpr float dt = 1.0f / 60.0f;
   double frameNs = 0.0;
   double stepNs = 0.0;
@@ -82,12 +100,14 @@ void BM_Scene4FrameBesidePhysicsStep(benchmark::State& state) {
       const int n = std::min(kBatch, frames - done);
       const auto t0 = Clock::now();
       for (int i = 0; i < n; ++i) game->frame(dt);
-      const auto t1 = Clock::now();
+      const auto tGame = Clock::now();
+      mirrorBodies(*game, *twin);
       // Five physics steps every six frames of 1/60 s.
       const int steps = n * 5 / 6;
+      const auto t1 = Clock::now();
       for (int i = 0; i < steps; ++i) twin->physics().step(0.02f);
       const auto t2 = Clock::now();
-      frameNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+      frameNs += std::chrono::duration<double, std::nano>(tGame - t0).count();
       stepNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
       frameCount += n;
       stepCount += steps;
