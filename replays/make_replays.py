@@ -177,7 +177,13 @@ if __name__ == "__main__":
           {"scene": "Scene_1", "deaths": 0}, prefs={"Prefs_firstGame": 1})
     write("scene_1.json", "Scene 1: runs, dies once, comes back at a checkpoint, completes it",
           "Scene_1", 2760, scene_1(),
-          {"scene": "Scene_2", "store": {"Prefs_scene_1_Completed": 1}, "deaths": 1})
+          {"scene": "Scene_2", "store": {"Prefs_scene_1_Completed": 1}, "deaths": 1,
+           "trace": [
+               {"kind": "zoneBegin", "tag": "Finish", "time": {"max": 40}},
+               {"kind": "sound", "clip": "trigger_chime", "count": 3},
+               {"kind": "zoneBegin", "zone": "Lava", "count": 0},
+               {"kind": "position", "role": "character", "position": [{"max": 0}, {}, {}]},
+           ]})
     write("scene_4.json", "Scene 4: carries, drowns once, rides the trunk, climbs on the rock, throws, completes it",
           "Scene_4", 4300, scene_4(),
           {"store": {"Prefs_scene_4_Completed": 1}, "deaths": 1})

@@ -131,7 +131,7 @@ def player_leg_back():
 
 # ---- ground: forest ground of each width the scenes use, with a grass edge and round ends ----
 
-GROUND_WIDTHS = [9.5, 13, 13.5, 16, 17, 17.5, 19.5, 22, 25.5]
+GROUND_WIDTHS = [9.5, 13, 13.5, 16, 17, 17.5, 19.5, 22, 25.5, 32]
 
 
 def ground(w, h, seed):
@@ -368,7 +368,8 @@ def ui_button():
     return svg(3.2, 0.96, "centre",
                '<rect x="3" y="3" width="314" height="90" rx="30" fill="#F2C94C" stroke="%s" '
                'stroke-width="4"/>\n'
-               '<rect x="3" y="60" width="314" height="33" rx="16" fill="#C9A227"/>\n'
+               '<path d="M3 60 L317 60 L317 63 Q317 93 287 93 L33 93 Q3 93 3 63 Z" '
+               'fill="#C9A227"/>\n'
                '<rect x="3" y="3" width="314" height="90" rx="30" fill="none" stroke="%s" '
                'stroke-width="4"/>\n'
                '<rect x="24" y="12" width="272" height="12" rx="6" fill="#FFFFFF" '

@@ -17,10 +17,8 @@ using engine::Vec2;
 
 namespace {
 
-/// A pressed button is shown darker while the finger is on it.
-constexpr engine::Color kPressedShade{0, 0, 0, 70};
 /// Text sits this far inside its rectangle when aligned to an edge.
-constexpr float kTextInset = 4.0f;
+constexpr float kTextInsetAtLayout = 4.0f;
 
 int column(UiTextAlign a) {
   return static_cast<int>(a) % 3;  // 0 left, 1 centre, 2 right
@@ -29,10 +27,17 @@ int row(UiTextAlign a) {
   return static_cast<int>(a) / 3;  // 0 upper, 1 middle, 2 lower
 }
 
+engine::Color pressed(engine::Color c) {
+  const float k = engine::UiElement::kPressedShade;
+  return engine::Color::fromFloat(c.rf() * k, c.gf() * k, c.bf() * k, c.af());
+}
+
 void paintText(const engine::UiText& text, engine::SdlRenderer& renderer) {
   if (text.text.empty()) return;
-  Rect r = text.screenRect();
-  float size = static_cast<float>(text.fontSize);
+  Rect r = text.drawnRect();
+  const int pixelSize = text.screenFontSize();
+  float size = static_cast<float>(pixelSize);
+  const float kTextInset = kTextInsetAtLayout * text.layoutScale();
   Vec2 anchor;
   engine::TextAlign align = engine::TextAlign::Left;
   switch (column(text.alignment)) {
@@ -63,7 +68,7 @@ void paintText(const engine::UiText& text, engine::SdlRenderer& renderer) {
   std::string_view rest = text.text;
   while (true) {
     auto nl = rest.find('\n');
-    renderer.drawText(rest.substr(0, nl), anchor, text.fontSize, text.color, align);
+    renderer.drawText(rest.substr(0, nl), anchor, pixelSize, text.color, align);
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
     anchor.y -= size * 1.2f;
@@ -75,10 +80,12 @@ void paintText(const engine::UiText& text, engine::SdlRenderer& renderer) {
 void paintInterface(engine::Scene& scene, engine::SdlRenderer& renderer) {
   for (engine::UiElement* element : engine::uiDrawList(scene)) {
     if (auto* image = dynamic_cast<engine::UiImage*>(element)) {
+      // A pressed button's images darken and drop with it.
+      const engine::Color color = image->shownPressed() ? pressed(image->color) : image->color;
       if (image->sprite.empty())
-        renderer.fillRect(image->screenRect(), image->color);
+        renderer.fillRect(image->drawnRect(), color);
       else
-        renderer.drawImage(image->screenRect(), image->sprite.name, image->color);
+        renderer.drawImage(image->drawnRect(), image->sprite.name, color);
     } else if (auto* gauge = dynamic_cast<engine::UiFillImage*>(element)) {
       if (gauge->sprite.empty())
         renderer.fillRect(gauge->filledRect(), gauge->color);
@@ -89,8 +96,6 @@ void paintInterface(engine::Scene& scene, engine::SdlRenderer& renderer) {
         renderer.fillRect(dot.pixels, dot.color);
     } else if (auto* text = dynamic_cast<engine::UiText*>(element)) {
       paintText(*text, renderer);
-    } else if (auto* button = dynamic_cast<engine::UiButton*>(element)) {
-      if (button->isPressed()) renderer.fillRect(button->screenRect(), kPressedShade);
     }
   }
 }

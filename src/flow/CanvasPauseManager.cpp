@@ -8,8 +8,20 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Store.h"
+#include "platform/ui/UiImage.h"
 
 namespace game {
+
+void CanvasPauseManager::onStart() {
+  // The stored switch holds 1 while the music is off.
+  showSoundState(scene().store().getInt("Prefs_playBgMusic") != 1);
+}
+
+void CanvasPauseManager::showSoundState(bool musicOn) {
+  if (!soundIcon) return;
+  const engine::SpriteAsset& sprite = musicOn ? soundOnSprite : soundOffSprite;
+  if (!sprite.empty()) soundIcon->sprite = sprite;
+}
 
 void CanvasPauseManager::ButtonPause() {
   if (pressNum % 2 == 0) {
@@ -34,6 +46,7 @@ void CanvasPauseManager::ButtonSound() {
   // counts its own presses and does not look at the music.
   const bool mute = pressNumSound % 2 == 0;
   scene().store().setInt("Prefs_playBgMusic", mute ? 1 : 0);
+  showSoundState(!mute);
   if (!sceneHandler) {
     reportMissing("sceneHandler");
   } else if (mute) {
@@ -67,6 +80,9 @@ void CanvasPauseManager::describe(engine::TypeBuilder<CanvasPauseManager>& t) {
       .field("buttonSound", &CanvasPauseManager::buttonSound)
       .field("imagePauseBG", &CanvasPauseManager::imagePauseBG)
       .field("sceneHandler", &CanvasPauseManager::sceneHandler)
+      .field("soundIcon", &CanvasPauseManager::soundIcon)
+      .field("soundOnSprite", &CanvasPauseManager::soundOnSprite)
+      .field("soundOffSprite", &CanvasPauseManager::soundOffSprite)
       .op("ButtonPause", &CanvasPauseManager::ButtonPause)
       .op("ButtonHome", &CanvasPauseManager::ButtonHome)
       .op("ButtonSound", &CanvasPauseManager::ButtonSound);

@@ -6,7 +6,8 @@
 
 namespace engine {
 class AudioSource;
-}
+class UiImage;
+}  // namespace engine
 
 namespace game {
 
@@ -23,6 +24,13 @@ class CanvasPauseManager : public engine::Component {
   engine::Ref<engine::SceneObject> imagePauseBG;
   /// The scene's background music, the one the scene handler controls.
   engine::Ref<engine::AudioSource> sceneHandler;
+  /// The sound button's icon (optional): it shows soundOnSprite while the music is on and
+  /// soundOffSprite while it is off, from the scene's start and after every press.
+  engine::Ref<engine::UiImage> soundIcon;
+  engine::SpriteAsset soundOnSprite;
+  engine::SpriteAsset soundOffSprite;
+
+  void onStart() override;
 
   // ---- bound to buttons ----
   /// Pauses (game time, physics and timed waits stop) or resumes.
@@ -36,6 +44,7 @@ class CanvasPauseManager : public engine::Component {
 
  private:
   void showPausePanel(bool shown);
+  void showSoundState(bool musicOn);
   void reportMissing(const char* field);
 
   int pressNum = 0;

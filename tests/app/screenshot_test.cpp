@@ -103,5 +103,29 @@ TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   EXPECT_GT(band.r, band.b + 60);
 }
 
+// The keyboard's focus is drawn: a ring around the main menu's top button after Down.
+TEST(Screenshot, TheKeyboardFocusShowsAsARingAroundItsButton) {
+  TempDir dir;
+  const std::string replay = dir / "focus.json";
+  writeFile(replay, R"({ "format": "liana-replay", "version": 1, "scene": "Scene_Main",
+    "seed": 1, "frames": 20, "prefs": { "Prefs_firstGame": 1 }, "events": [
+    { "frame": 10, "keys": [{ "key": "Down", "phase": "down" }] },
+    { "frame": 11, "keys": [{ "key": "Down", "phase": "up" }] } ] })");
+  for (bool focused : {false, true}) {
+    const std::string file = dir / (focused ? "focus.png" : "none.png");
+    LianaRun r = runLiana(
+        {"--headless", "--replay", replay, "--screenshot", file, "--frames", focused ? "20" : "5"},
+        dir);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    Picture pic(file);
+    ASSERT_TRUE(pic.ok()) << IMG_GetError();
+    // Continue is 320x90 at the centre, 20 pixels down: its left edge is at x = 480, and the
+    // ring runs 4 to 8 pixels outside it.
+    Rgb ring = pic.average(474, 340, 1);
+    EXPECT_EQ(ring.r > 200 && ring.g > 170 && ring.b < 120, focused)
+        << ring.r << " " << ring.g << " " << ring.b;
+  }
+}
+
 }  // namespace
 }  // namespace app_test

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Sequence.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 #include "support/Harness.h"
 
 namespace {
@@ -77,6 +78,11 @@ struct PauseRun : MenuRun {
   TimeProbe& clock() const { return *object("Clock").getComponent<TimeProbe>(); }
   bool musicPlaying() const { return !playing("bg_music").empty(); }
   int storedSwitch() const { return store().getInt("Prefs_playBgMusic", -1); }
+  std::string soundIcon() const {
+    return anyObject("Canvas/PauseCanvas/ButtonSound/Icon")
+        .getComponent<engine::UiImage>()
+        ->sprite.name;
+  }
 };
 
 TEST(PauseOverlay, PauseStopsGameTimePhysicsAndWaitsAndResumeLetsThemGoOn) {
@@ -138,12 +144,16 @@ TEST(PauseOverlay, TheSoundButtonMutesOnItsFirstPressInEveryScene) {
     EXPECT_EQ(run.musicPlaying(), stored == 0);
     run.press(kPause);
 
+    EXPECT_EQ(run.soundIcon(), stored == 0 ? "ui_icon_sound_on" : "ui_icon_sound_off")
+        << "the icon shows the music as the scene started";
     run.press(kSound);
     EXPECT_EQ(run.storedSwitch(), 1);
     EXPECT_FALSE(run.musicPlaying());
+    EXPECT_EQ(run.soundIcon(), "ui_icon_sound_off");
 
     run.press(kSound);
     EXPECT_EQ(run.storedSwitch(), 0);
+    EXPECT_EQ(run.soundIcon(), "ui_icon_sound_on");
     ASSERT_TRUE(run.musicPlaying());
     EXPECT_EQ(run.playing("bg_music")[0].second.position, 0.0) << "played from its start";
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,6 +355,75 @@ TEST(UiRect, AnchorsPlaceElementsRelativeToTheirParentAndTheScreen) {
   expectRect(rectOf("Canvas/Panel/Stretch"), {1610.0f, 865.0f}, {1890.0f, 955.0f});
   EXPECT_TRUE(run.overUI({1750.0f, 900.0f}));
   expectRect(rectOf("Canvas/Play"), {100.0f, 100.0f}, {300.0f, 180.0f});
+}
+
+// A canvas laid out for 1280 x 720 scales with the screen's height, or its width where the
+// screen is narrower than the layout, keeps its safe margin clear, and lets a backdrop cover the
+// whole screen.
+TEST(UiRect, ACanvasWithAReferenceResolutionScalesItsLayoutWithTheScreen) {
+  UiRun run;
+  UiCanvas& canvas = run.canvas();
+  canvas.referenceResolution = {1280.0f, 720.0f};
+  canvas.safeMargin = 24.0f;
+  SceneObject* backdrop = nullptr;
+  run.scene->build([&] {
+    backdrop = &run.scene->createObject("Backdrop", &canvas.object());
+    UiRect& r = backdrop->addComponent<UiRect>();
+    r.anchorMin = {0.0f, 0.0f};
+    r.anchorMax = {1.0f, 1.0f};
+    r.size = {0.0f, 0.0f};
+  });
+  struct Case {
+    Vec2 screen;
+    float scale;
+  };
+  const Case cases[] = {{{1280, 720}, 1.0f},
+                        {{2400, 1080}, 1.5f},
+                        {{1334, 750}, 750.0f / 720},
+                        {{2048, 1536}, 1.6f},
+                        {{720, 720}, 0.5625f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    run.scene->input().setScreenSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    EXPECT_FLOAT_EQ(canvas.scaleFor(c.screen), c.scale);
+    // The panel: 300 x 200 pinned 20 px inside the top-right corner of the safe area.
+    const Rect panel = uiScreenRect(run.object("Canvas/Panel"));
+    const float inset = (24.0f + 20.0f) * c.scale;
+    EXPECT_NEAR(panel.max.x, c.screen.x - inset, 0.01f);
+    EXPECT_NEAR(panel.max.y, c.screen.y - inset, 0.01f);
+    EXPECT_NEAR(panel.size().x, 300.0f * c.scale, 0.01f);
+    EXPECT_NEAR(panel.size().y, 200.0f * c.scale, 0.01f);
+    EXPECT_GE(panel.min.x, 0.0f) << "nothing is cut off";
+    const Rect all = uiScreenRect(*backdrop);
+    EXPECT_EQ(all.min, (Vec2{0.0f, 0.0f}));
+    EXPECT_EQ(all.max, c.screen);
+    EXPECT_EQ(run.object("Canvas/Play/Label").getComponent<UiText>()->screenFontSize(),
+              static_cast<int>(std::lround(32.0f * c.scale)));
+  }
+  // Touches find the scaled buttons.
+  run.tap(run.centreOf("Canvas/Play"));
+  EXPECT_EQ(run.probe().count, 1);
+}
+
+TEST(UiButton, APressedButtonAndWhatIsOnItAreDrawnTwoLayoutPixelsLower) {
+  UiRun run;
+  run.canvas().referenceResolution = {1280.0f, 720.0f};
+  run.scene->input().setScreenSize(2560, 1440);  // two screen pixels a layout pixel
+  const UiElement& icon = *run.object("Canvas/Play/Icon").getComponent<UiImage>();
+  const UiElement& caption = *run.object("Canvas/Caption").getComponent<UiElement>();
+  const Rect rest = icon.drawnRect();
+  EXPECT_FALSE(icon.shownPressed());
+  const std::int64_t f = run.nextFrame();
+  run.script->touchDown(f, 0, run.centreOf("Canvas/Play"));
+  run.scene->advance(1);
+  EXPECT_TRUE(icon.shownPressed());
+  EXPECT_FALSE(caption.shownPressed()) << "only what is on the button";
+  EXPECT_EQ(icon.drawnRect().min, (rest.min - Vec2{0.0f, 4.0f}));
+  EXPECT_EQ(icon.screenRect().min, rest.min) << "touches still meet it where it is";
+  run.script->touchUp(f + 1, 0);
+  run.scene->advance(1);
+  EXPECT_FALSE(icon.shownPressed());
+  EXPECT_EQ(icon.drawnRect().min, rest.min);
 }
 
 TEST(UiScene, WrittenBackAsDataItLoadsTheSame) {

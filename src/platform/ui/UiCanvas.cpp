@@ -109,9 +109,27 @@ void UiCanvas::fingerCanceled(int fingerId) {
   for (UiButton* b : ownButtons()) b->release(fingerId);
 }
 
+float UiCanvas::scaleFor(Vec2 screen) const {
+  const Vec2 ref = referenceResolution;
+  if (!(ref.x > 0.0f && ref.y > 0.0f) || !(screen.x > 0.0f && screen.y > 0.0f)) return 1.0f;
+  return std::min(screen.y / ref.y, screen.x / ref.x);
+}
+
+Rect UiCanvas::safeRect(Vec2 screen) const {
+  const float m = std::max(0.0f, safeMargin) * scaleFor(screen);
+  const float mx = std::min(m, screen.x * 0.25f), my = std::min(m, screen.y * 0.25f);
+  return {{mx, my}, {screen.x - mx, screen.y - my}};
+}
+
 void UiCanvas::describe(TypeBuilder<UiCanvas>& t) {
   t.field("sortOrder", &UiCanvas::sortOrder)
       .field("camera", &UiCanvas::camera)
+      .field("referenceResolution", &UiCanvas::referenceResolution,
+             check<Vec2>([](const Vec2& v) -> std::string {
+               if (v.x == 0.0f && v.y == 0.0f) return {};
+               return v.x > 0.0f && v.y > 0.0f ? "" : "expected [0, 0] or a positive size";
+             }))
+      .field("safeMargin", &UiCanvas::safeMargin, nonNegative())
       .op("Show", &UiCanvas::Show)
       .op("Hide", &UiCanvas::Hide);
 }

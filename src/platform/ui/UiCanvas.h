@@ -35,6 +35,19 @@ class UiCanvas : public Component {
   /// The interface camera the canvas is seen through; none: the canvas shows on its own. A
   /// camera that is off, or gone, hides the canvas.
   Ref<Camera> camera;
+  /// The screen size the canvas is laid out for. With one set, every UiRect position and size,
+  /// every text size and the safe margin are in pixels of that screen and are scaled with the
+  /// real screen's height (or with its width where a narrower screen would cut the layout off);
+  /// [0, 0]: pixels are the screen's own.
+  Vec2 referenceResolution{0.0f, 0.0f};
+  /// Pixels (of the reference) kept clear along every edge: elements are laid out inside the
+  /// screen less this margin, except those stretched over the whole canvas (a backdrop).
+  float safeMargin = 0.0f;
+
+  /// How many screen pixels one layout pixel is on a screen of `screen` pixels.
+  float scaleFor(Vec2 screen) const;
+  /// The rectangle the canvas's elements are laid out in on that screen.
+  Rect safeRect(Vec2 screen) const;
 
   /// Enabled, on an active object, its camera (if any) on, and not inside a canvas that is off.
   bool isOn() const;

@@ -1,5 +1,6 @@
 #include "platform/ui/UiElement.h"
 
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 
@@ -17,6 +18,22 @@ bool UiElement::isVisible() const {
 
 Rect UiElement::screenRect() const {
   return uiScreenRect(object());
+}
+
+bool UiElement::shownPressed() const {
+  const UiButton* button = getComponentInParent<UiButton>();
+  return button && button->isPressed();
+}
+
+Rect UiElement::drawnRect() const {
+  Rect r = screenRect();
+  if (!shownPressed()) return r;
+  const Vec2 drop{0.0f, kPressedDrop * layoutScale()};
+  return {r.min - drop, r.max - drop};
+}
+
+float UiElement::layoutScale() const {
+  return uiScale(object());
 }
 
 bool UiElement::catchesTouchAt(Vec2 screenPoint) const {

@@ -26,6 +26,18 @@ class UiElement : public Component {
   Rect screenRect() const;
   /// Visible, blocking touches, and `screenPoint` inside its rectangle.
   bool catchesTouchAt(Vec2 screenPoint) const;
+  /// On the object of a button that a finger holds down, or below it: drawn pressed.
+  bool shownPressed() const;
+  /// Where it is drawn: its rectangle, moved kPressedDrop layout pixels down while pressed.
+  Rect drawnRect() const;
+  /// Screen pixels a layout pixel of its canvas is (UiCanvas::referenceResolution).
+  float layoutScale() const;
+
+  /// How far a pressed button and what is on it move down, in layout pixels.
+  static constexpr float kPressedDrop = 2.0f;
+  /// How much of its colour a pressed button's image keeps (the button yellow turns to its
+  /// pressed shade).
+  static constexpr float kPressedShade = 0.82f;
 
   template <class T>
   static void describeElement(TypeBuilder<T>& t) {

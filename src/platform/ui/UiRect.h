@@ -18,7 +18,9 @@ namespace engine {
 ///   rect        = [pivot point - size * pivot, pivot point + size * (1 - pivot)]
 /// So with both anchors at one point `size` is the element's size in pixels and `position`
 /// moves its pivot from that point; with anchors (0, 0) and (1, 1) the element stretches with
-/// its parent and `size` grows (or, negative, shrinks) it.
+/// its parent and `size` grows (or, negative, shrinks) it. A canvas with a reference resolution
+/// scales `position` and `size` with the screen and lays its elements out inside its safe margin
+/// (UiCanvas).
 class UiRect : public Component {
  public:
   /// Lower-left corner of the anchor box, as a fraction of the parent rectangle.
@@ -44,7 +46,10 @@ Rect uiScreenRect(const SceneObject& object);
 /// The rectangle the object's UiRect is laid out in: the screen for the canvas object or an
 /// object without an ancestor, else its parent's uiScreenRect.
 Rect uiParentRect(const SceneObject& object);
-/// Lays out one rectangle inside `parent` by the rule above.
-Rect layoutUiRect(const UiRect& rect, const Rect& parent);
+/// Lays out one rectangle inside `parent` by the rule above, `position` and `size` scaled by
+/// `scale` (the canvas's, UiCanvas::scaleFor).
+Rect layoutUiRect(const UiRect& rect, const Rect& parent, float scale = 1.0f);
+/// The scale of the canvas the object belongs to on the current screen; 1 outside a canvas.
+float uiScale(const SceneObject& object);
 
 }  // namespace engine

@@ -1,6 +1,13 @@
 #include "platform/ui/UiText.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
+
+int UiText::screenFontSize() const {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * layoutScale())));
+}
 
 void UiText::describe(TypeBuilder<UiText>& t) {
   t.field("text", &UiText::text)

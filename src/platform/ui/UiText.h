@@ -29,10 +29,13 @@ class UiText : public UiElement {
   std::string text;
   /// The font by name; an empty name is the front end's default font.
   FontAsset font;
-  /// Height of a line in pixels.
+  /// Height of a line in pixels (of the canvas's layout: scaled with the screen).
   int fontSize = 24;
   Color color;
   UiTextAlign alignment = UiTextAlign::MiddleCenter;
+
+  /// The line height on the screen: fontSize scaled by the canvas, at least 1 pixel.
+  int screenFontSize() const;
 
   static void describe(TypeBuilder<UiText>& t);
 };
