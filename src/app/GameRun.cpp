@@ -361,7 +361,8 @@ class GameRun {
     if (opt_.sceneShotsDir.empty() || report_.loads().size() == loadsSeen_) return;
     loadsSeen_ = report_.loads().size();
     pendingShot_ = report_.loads().back().scene;
-    pendingShotFrame_ = scene_->time().frameCount + kSceneShotDelay;
+    pendingShotFrame_ =
+        scene_->time().frameCount + (report_.character() ? kSceneShotDelay : kMenuShotDelay);
   }
 
   void screenshot(const std::string& path) {

@@ -23,6 +23,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 
@@ -110,6 +111,7 @@ const std::string kAt = "Inline.json: /objects/0/components/";
 }  // namespace
 
 TEST(FieldRules, AValueThatCannotWorkNamesFilePathExpectationAndValue) {
+  test::expectError("Cannot load scene 'Inline'");
   const Case cases[] = {
       // Bodies: the values that made Box2D abort, and their kin.
       {"negative damping", objectWith(R"({"RigidBody": {"linearDamping": -5}})"),
@@ -228,6 +230,7 @@ TEST(FieldRules, ARequiredReferenceThatIsSetLoads) {
 }
 
 TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
+  test::expectError("Cannot load scene 'Inline'");
   Runtime rt;
   const std::string error = rt.errorOf(R"({"objects": [
       {"components": {"RigidBody": {"linearDamping": -5, "mass": -1}}},
@@ -249,6 +252,7 @@ TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
 }
 
 TEST(FieldRules, ATemplatesErrorsNameTheTemplateFile) {
+  test::expectError("Cannot load scene 'Inline'");
   Runtime rt;
   const std::string error =
       rt.errorOf(R"({"objects": [{"template": "BadPost"}, {"template": "BadPost"}]})");
@@ -263,6 +267,7 @@ TEST(FieldRules, ATemplatesErrorsNameTheTemplateFile) {
 }
 
 TEST(FieldRules, SettersRefuseWhatCannotWorkWithOneErrorLineAndKeepTheLastValue) {
+  test::expectError(" refused: expected ");
   Scene scene;
   SceneObject& ball = scene.createObject("Ball");
   auto& rb = ball.addComponent<RigidBody>();
@@ -366,7 +371,8 @@ TEST(FieldRules, ASetterGivenAValidValueStillReachesTheWorld) {
   circle.setRadius(2.0f);
   scene.advance(1);
   EXPECT_FLOAT_EQ(circle.bounds().max.x - circle.bounds().min.x, 4.0f);
-  circle.setRadius(-1.0f);  // refused
+  test::expectError("CircleCollider on 'Ball': radius refused: expected more than 0, found -1");
+  circle.setRadius(-1.0f);
   scene.advance(1);
   EXPECT_FLOAT_EQ(circle.bounds().max.x - circle.bounds().min.x, 4.0f);
 }
@@ -383,4 +389,22 @@ TEST(FieldRules, AMissingOptionalReferenceIsHeardOnceWhenTheBehaviourNeedsIt) {
   }
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(rt.scene->find("Thing")->getComponent<UsesHelper>()->uses, 0);
+}
+
+TEST(FieldRules, ScalesThatMultiplyBeyondTheWorldLeaveTheShapeOut) {
+  // Each scale keeps its limit, but three of them down a chain reach 1e12 units.
+  test::expectError("BoxCollider on 'Deep': its shape reaches beyond what the world can hold");
+  Scene scene;
+  SceneObject* parent = nullptr;
+  for (const char* name : {"Outer", "Middle", "Deep"}) {
+    SceneObject& o = scene.createObject(name, parent);
+    o.setLocalScale({1e4f, 1e4f, 1.0f});
+    parent = &o;
+  }
+  auto& box = parent->addComponent<BoxCollider>();
+  scene.advance(3);
+  EXPECT_FALSE(box.overlapPoint({0.0f, 0.0f}));
+  EXPECT_TRUE(
+      scene.log().contains("BoxCollider on 'Deep': its shape reaches beyond what the world "
+                           "can hold (the scales of its parents multiply); left out"));
 }

@@ -28,7 +28,11 @@ using engine::Vec2;
 using engine::Vec3;
 
 struct ThrowWorld : World {
-  ThrowWorld() : World("throw_world") { step(10); }
+  // The scene's "Ghost" lacks a collider on purpose, and every run reports it once.
+  ThrowWorld() : World("throw_world") {
+    test::expectError("TargetController on 'Ghost': no collider");
+    step(10);
+  }
   game::PlayerInteraction& attack() { return component<game::PlayerInteraction>("Player"); }
   game::BarController& bar() { return component<game::BarController>("EnergyBar"); }
   engine::UiFillImage& gauge() { return component<engine::UiFillImage>("EnergyBar"); }
@@ -64,7 +68,7 @@ TEST(Attack, TouchingATargetThrowsTowardTheTouchedPointAndEmptiesTheBar) {
   const Vec2 aim = (touched - w.playerPos().xy()).normalized();
   EXPECT_NEAR(v.x / 15.0f, aim.x, 1e-3f);
   EXPECT_NEAR(v.y / 15.0f, aim.y, 1e-3f);
-  EXPECT_NEAR(from.x, w.object("Hand").position().x, 0.3f);
+  EXPECT_NEAR(from.x, w.object("ArmR2").position().x, 0.3f);
 
   // The bar empties at the throw: no sparkle, the gauge refills over the 10 s.
   EXPECT_FALSE(w.bar().barLoaded);
@@ -101,7 +105,7 @@ TEST(Attack, TheCharacterTurnsToATargetBehindItOrStraightAboveIt) {
   for (Case c : {Case{"Frog", false}, Case{"Master_Insect", true}, Case{"Frog2", true}}) {
     SCOPED_TRACE(c.target);
     ThrowWorld w;
-    if (std::string(c.target) == "Frog2") w.placePlayer({-6.0f, 0.0f});  // exactly below it
+    if (std::string(c.target) == "Frog2") w.placePlayer("BelowFrog2");  // exactly below it
     w.step(5);
     w.tap(w.object(c.target).position().xy());
     w.step(2);
@@ -160,6 +164,8 @@ TEST(Attack, AHeldSteeringFingerGetsItsRegistrationBackAfterTheAttack) {
 }
 
 TEST(Attack, ADeathDuringTheRefillLeavesTheBarEmpty) {
+  // The throwing world has no scene handler to report the death to.
+  test::expectError("PlayerState on 'Player': no sceneHandler to tell that the scene failed");
   ThrowWorld w;
   w.scene().log().clear();
   w.tap(w.object("Frog").position().xy());
