@@ -119,6 +119,60 @@ def scene_6():
     return s
 
 
+def scene_7():
+    """Walks into the cave (the content switches to the cave's) and into the first crater, still
+    hot from before the cave opened, and dies; back at the second checkpoint, jumps both craters
+    (whatever their timers), rides the turtle across the pool and walks on to the goal."""
+    s = Script()
+    s.run(90, 1)                  # through the cave mouth into the first crater
+    s.run(743, 1)                 # back at checkpoint 1
+    s.jump(797)                   # over the first crater
+    s.jump(905)                   # over the second, then onto the turtle
+    s.run(1550, 0)
+    s.run(1570, 1)                # off the turtle at the far side
+    s.run(1700, 0)
+    s.run(1720, 1)                # on to the goal
+    return s
+
+def scene_4():
+    """Sits out the trunk hint, runs into the pool and drowns, comes back at the first checkpoint,
+    carries the trunk to the water, rides it across, carries the rock to the high ledge and climbs
+    it, throws at the practice target, waits for the bar, knocks the boulder down, reaches the goal.
+    Taps on objects are at their screen points as the camera shows them then."""
+    s = Script()
+    s.run(90, 1)
+    s.run(486, 0)
+    s.run(516, 1)
+    s.run(636, 0)
+    s.tap(1136, (78.4, 151.6))
+    s.run(1597, 1)
+    s.run(1663, 0)
+    s.tap(1703, (731.7, 230.4))
+    s.jump(1746)
+    s.jump(1990)
+    s.tap(2118, (595.8, 168.8))
+    s.run(2194, 1)
+    s.run(2303, 0)
+    s.tap(2312, (576.5, 230.4))
+    s.run(2367, -1)
+    s.run(2395, 0)
+    s.run(2455, 1)
+    s.run(2457, 0)
+    s.jump(2517)
+    s.jump(2620)
+    s.run(2714, 1)
+    s.run(2757, 0)
+    s.tap(2817, (436.1, 323.7))
+    s.run(2937, 1)
+    s.run(2995, 0)
+    s.run(3041, 1)
+    s.run(3045, 0)
+    s.tap(3458, (542.3, 263.5))
+    s.run(3578, 1)
+    s.run(3667, 0)
+    return s
+
+
 def menus():
     """From the main menu to the scene selection, back, to it again, and into scene 1."""
     s = Script()
@@ -145,8 +199,14 @@ if __name__ == "__main__":
                {"kind": "zoneBegin", "zone": "Lava", "count": 0},
                {"kind": "position", "role": "character", "position": [{"max": 0}, {}, {}]},
            ]})
+    write("scene_4.json", "Scene 4: carries, drowns once, rides the trunk, climbs on the rock, throws, completes it",
+          "Scene_4", 4300, scene_4(),
+          {"store": {"Prefs_scene_4_Completed": 1}, "deaths": 1})
     write("scene_2.json", "Scene 2: runs and jumps through it without a death and completes it",
           "Scene_2", 1800, scene_2(),
           {"store": {"Prefs_scene_2_Completed": 1}, "deaths": 0})
     write("scene_6.json", "Scene 6: platforms, a sinking platform that drowns it once, the elevator",
-          "Scene_6", 3300, scene_6(), {"store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
+          "Scene_6", 3300, scene_6(),
+          {"scene": "Scene_7", "store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
+    write("scene_7.json", "Scene 7: the cave, a hot crater kills once, the craters jumped, the turtle ride",
+          "Scene_7", 2420, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})

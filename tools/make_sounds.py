@@ -197,6 +197,23 @@ def clips():
     c["turtle_call"] = normalize([math.sin(2 * math.pi * (220 + 80 * math.sin(2 * math.pi * 3 * i / RATE)) * i / RATE)
                                   * math.sin(math.pi * i / (0.6 * RATE)) for i in range(int(0.6 * RATE))], 0.6)
     c["crater_burst"] = normalize([n * math.exp(-4 * i / RATE) for i, n in enumerate(noise(0.9, world_rng, 0.7))], 0.8)
+    # Carrying and throwing, with their own generator so the clips above keep their bytes.
+    carry_rng = random.Random(20261225)
+    scrape = noise(0.35, carry_rng, 0.85)
+    c["object_drag"] = normalize([v * math.sin(math.pi * i / len(scrape)) for i, v in enumerate(scrape)], 0.5)
+    knock = [math.sin(2 * math.pi * (70 - 30 * i / RATE) * i / RATE) * math.exp(-14 * i / RATE)
+             for i in range(int(0.35 * RATE))]
+    c["object_land"] = normalize([k + 0.25 * n * math.exp(-40 * i / RATE)
+                                  for i, (k, n) in enumerate(zip(knock, noise(0.35, carry_rng, 0.5)))], 0.8)
+    whoosh = noise(0.8, carry_rng, 0.7)
+    c["projectile_fly"] = normalize(crossfade_loop([w * (0.6 + 0.4 * math.sin(2 * math.pi * 5 * i / RATE))
+                                                    for i, w in enumerate(whoosh)], 0.1), 0.35)
+    pop = [math.sin(2 * math.pi * (900 - 600 * i / RATE) * i / RATE) * math.exp(-30 * i / RATE)
+           for i in range(int(0.25 * RATE))]
+    c["projectile_impact"] = normalize([p + 0.4 * n * math.exp(-25 * i / RATE)
+                                        for i, (p, n) in enumerate(zip(pop, noise(0.25, carry_rng, 0.4)))], 0.7)
+    rumble = noise(1.2, carry_rng, 0.95)
+    c["rock_fall"] = normalize([r * math.exp(-2.5 * i / RATE) for i, r in enumerate(rumble)], 0.8)
     return c
 
 

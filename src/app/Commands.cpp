@@ -309,6 +309,7 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     o.initialPrefs = replay.prefs;
     o.sceneShotsDir = outDir;
     o.sceneShotPrefix = file.stem().string() + "-";
+    o.screenshot = outDir + "/" + file.stem().string() + "-end.png";  // how the replay ends
     o.terminalLog = false;
     o.progress = false;
     o.reportPath = outDir + "/" + file.stem().string() + "-report.json";

@@ -331,6 +331,8 @@ class GameRun {
     if (input().wentToBackground()) toBackground();
     if (!dialog_.isOpen()) interfaceKeys();
     noteFailedLoad();
+    // In the menus the keys work the buttons: they put down no fingers that could press one.
+    if (window_) window_->sdl().setKeyFingers(!dialog_.isOpen() && !inMenus());
     if (scene_->device().quitAsked()) quit_ = true;
     report_.observeFrame();
     noteLoads();
@@ -359,7 +361,8 @@ class GameRun {
     if (opt_.sceneShotsDir.empty() || report_.loads().size() == loadsSeen_) return;
     loadsSeen_ = report_.loads().size();
     pendingShot_ = report_.loads().back().scene;
-    pendingShotFrame_ = scene_->time().frameCount + kSceneShotDelay;
+    pendingShotFrame_ =
+        scene_->time().frameCount + (report_.character() ? kSceneShotDelay : kMenuShotDelay);
   }
 
   void screenshot(const std::string& path) {
@@ -372,9 +375,10 @@ class GameRun {
 
   /// In the menus, and over the pause overlay while paused, the keys move the buttons' focus
   /// and press them; during play they steer, and the focus hides.
+  bool inMenus() const { return report_.character() == nullptr || scene_->timeScale() == 0.0f; }
+
   void interfaceKeys() {
-    const bool menus = report_.character() == nullptr || scene_->timeScale() == 0.0f;
-    if (menus)
+    if (inMenus())
       focus_.update(*scene_);
     else
       focus_.hide();

@@ -76,6 +76,9 @@ struct RunResult {
 };
 
 inline constexpr int kSceneShotDelay = 300;
+/// The same for a scene without a character (a menu): one second, once it has faded in, since
+/// a menu is often left sooner than a play scene.
+inline constexpr int kMenuShotDelay = 60;
 
 /// Runs the game. Messages that stop the run go to `err`.
 RunResult runGame(const RunOptions& options, std::ostream& err);

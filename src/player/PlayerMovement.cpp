@@ -45,11 +45,14 @@ void PlayerMovement::describe(engine::TypeBuilder<PlayerMovement>& t) {
       .field("finId1", &PlayerMovement::finId1)
       .field("finId2", &PlayerMovement::finId2)
       .field("facingRight", &PlayerMovement::facingRight)
-      .field("speedWalk", &PlayerMovement::speedWalk)
-      .field("speedRun", &PlayerMovement::speedRun)
+      .field("speedWalk", &PlayerMovement::speedWalk, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
+      .field("speedRun", &PlayerMovement::speedRun, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
       .field("groundState", &PlayerMovement::groundState)
       .field("groundStateLimit", &PlayerMovement::groundStateLimit)
-      .field("groundStateSize", &PlayerMovement::groundStateSize)
+      .field("groundStateSize", &PlayerMovement::groundStateSize, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
       .field("groundLayer", &PlayerMovement::groundLayer)
       .field("isGrounded", &PlayerMovement::isGrounded)
       .field("oneJumpRun", &PlayerMovement::oneJumpRun)

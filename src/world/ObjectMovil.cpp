@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
@@ -125,6 +126,7 @@ engine::Sequence ObjectMovil::DragObject() {
   playerDrag->DragState(true);
   rb->setGravityScale(0.0f);
   if (particleEffect) particleEffect->play();
+  touchCarrier(false);
 
   co_await engine::wait(0.5f);
   if (!dragPos) co_return;
@@ -188,6 +190,7 @@ void ObjectMovil::onTriggerBegin(engine::Collider& other) {
 }
 
 void ObjectMovil::enterWater() {
+  touchCarrier(true);
   onWater = true;
   const Vec3 p = object().position();
   if (splash) {
@@ -208,6 +211,7 @@ void ObjectMovil::enterWater() {
 }
 
 void ObjectMovil::land() {
+  touchCarrier(true);
   oneGroundSound = false;
   playSound(onGroundSound, 1.0f, object().name() == "MO Rock" ? 0.8f : 1.0f);
   if (playerMovement) playerMovement->playerCanJump = true;
@@ -234,6 +238,17 @@ void ObjectMovil::MovementGoing() {
 }
 
 // ---- helpers ----
+
+// The arms of a carrying character reach into the object it holds up in front of it; the two
+// stop pushing each other from the pick-up until the object comes to rest on the ground or in
+// water, where the character may stand on it again.
+void ObjectMovil::touchCarrier(bool touch) {
+  if (!objectColl || !playerMovement) return;
+  engine::Physics& physics = scene().physics();
+  for (engine::Collider* c :
+       playerMovement->object().getComponentsInChildren<engine::Collider>(true))
+    physics.ignoreCollision(*objectColl, *c, !touch);
+}
 
 void ObjectMovil::playSound(const engine::SoundClip& clip, float volume, float pitch) {
   if (!objectSound) return;

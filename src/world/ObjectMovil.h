@@ -81,6 +81,7 @@ class ObjectMovil : public engine::Component {
   void rock();
   void enterWater();
   void land();
+  void touchCarrier(bool touch);
   void playSound(const engine::SoundClip& clip, float volume, float pitch);
   bool canBeCarried() const;
   double now() const;

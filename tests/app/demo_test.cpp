@@ -13,8 +13,11 @@ TEST(Demo, PlaysTheBundledReplaysWithAPictureOfEachSceneAndASummary) {
   TempDir dir;
   LianaRun r = runLiana({"--demo"}, dir, dir.str());
   ASSERT_EQ(r.status, 0) << r.out << r.err.substr(0, 2000);
+  // A picture of every scene a replay enters (the menus among them) and of each replay's end.
   for (const char* picture :
-       {"out/scene_1-Scene_1.png", "out/scene_1-Scene_2.png", "out/scene_2-Scene_2.png"})
+       {"out/scene_1-Scene_1.png", "out/scene_1-Scene_2.png", "out/scene_2-Scene_2.png",
+        "out/menus-Scene_Main.png", "out/menus-Scene_Menu.png", "out/scene_1-end.png",
+        "out/scene_2-end.png", "out/first_run-end.png", "out/menus-end.png"})
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / picture)) << picture;
   EXPECT_EQ(readReport(dir / "out/scene_1-report.json")["deaths"].size(), 1u);
   // One summary row per replay: its start scene, end scene, outcome, deaths and game time.

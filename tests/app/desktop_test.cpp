@@ -145,6 +145,20 @@ TEST(Desktop, GoingToTheBackgroundPausesOnceAndLetsGoOfEverything) {
   EXPECT_EQ(played.stateHash, r.stateHash);
 }
 
+// In the window's menus the keys reach the buttons, and Space presses the focused one: it puts
+// down no jump finger there that would take the focus away.
+TEST(Desktop, TheMenusWorkFromTheKeyboardInAWindow) {
+  WindowRun w("Scene_Main", 60);
+  tapKey(w.at, 10, SDL_SCANCODE_DOWN);  // shows the focus on Continue
+  tapKey(w.at, 20, SDL_SCANCODE_DOWN);  // Scenes
+  tapKey(w.at, 30, SDL_SCANCODE_SPACE);
+  int touches = 0;
+  w.look = [&](Scene& scene, std::int64_t) { touches += scene.input().touchCount(); };
+  app::RunResult r = w.run();
+  EXPECT_EQ(r.endScene, "Scene_Menu");
+  EXPECT_EQ(touches, 0);
+}
+
 void pad(Uint32 type, Uint8 button) {
   SDL_Event e{};
   e.type = type;

@@ -186,6 +186,8 @@ TEST_F(DataFile, EveryKindOfDataFileUsesTheOneReader) {
     makeOversized(scenes + "/Scene_Big.json");
     writeText(scenes + "/Scene_Uses.json", R"({"objects": [{"template": "Big"}]})");
     makeOversized(scenes + "/templates/Big.json");
+    test::expectError("Cannot load scene 'Scene_Big': ");
+    test::expectError("Cannot load scene 'Scene_Uses': ");
     Scene scene;
     scene.setLoader(std::make_unique<SceneFile>(std::vector<std::string>{scenes}));
     EXPECT_FALSE(scene.loadSceneNow("Scene_Big"));

@@ -111,6 +111,7 @@ const std::string kAt = "Inline.json: /objects/0/components/";
 }  // namespace
 
 TEST(FieldRules, AValueThatCannotWorkNamesFilePathExpectationAndValue) {
+  test::expectError("Cannot load scene 'Inline'");
   const Case cases[] = {
       // Bodies: the values that made Box2D abort, and their kin.
       {"negative damping", objectWith(R"({"RigidBody": {"linearDamping": -5}})"),
@@ -198,7 +199,6 @@ TEST(FieldRules, AValueThatCannotWorkNamesFilePathExpectationAndValue) {
        kAt + "NeedsTarget/target: expected an object (the component needs one), found null"},
   };
   for (const Case& c : cases) {
-    if (!c.error.empty()) test::expectError(c.error);
     Runtime rt;
     EXPECT_EQ(rt.errorOf(c.text), c.error) << c.what;
   }
@@ -230,7 +230,7 @@ TEST(FieldRules, ARequiredReferenceThatIsSetLoads) {
 }
 
 TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
-  test::expectError("Cannot load scene 'Inline': Inline.json: ");
+  test::expectError("Cannot load scene 'Inline'");
   Runtime rt;
   const std::string error = rt.errorOf(R"({"objects": [
       {"components": {"RigidBody": {"linearDamping": -5, "mass": -1}}},
@@ -252,7 +252,7 @@ TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
 }
 
 TEST(FieldRules, ATemplatesErrorsNameTheTemplateFile) {
-  test::expectError("BadPost.json: /components/PolygonCollider/points");
+  test::expectError("Cannot load scene 'Inline'");
   Runtime rt;
   const std::string error =
       rt.errorOf(R"({"objects": [{"template": "BadPost"}, {"template": "BadPost"}]})");
@@ -363,7 +363,6 @@ TEST(FieldRules, SettersRefuseWhatCannotWorkWithOneErrorLineAndKeepTheLastValue)
 }
 
 TEST(FieldRules, ASetterGivenAValidValueStillReachesTheWorld) {
-  test::expectError("CircleCollider on 'Ball': radius refused: expected more than 0, found -1");
   // With one change detector, a setter's note is all the step looks at.
   Scene scene;
   SceneObject& ball = scene.createObject("Ball");
@@ -372,7 +371,8 @@ TEST(FieldRules, ASetterGivenAValidValueStillReachesTheWorld) {
   circle.setRadius(2.0f);
   scene.advance(1);
   EXPECT_FLOAT_EQ(circle.bounds().max.x - circle.bounds().min.x, 4.0f);
-  circle.setRadius(-1.0f);  // refused
+  test::expectError("CircleCollider on 'Ball': radius refused: expected more than 0, found -1");
+  circle.setRadius(-1.0f);
   scene.advance(1);
   EXPECT_FLOAT_EQ(circle.bounds().max.x - circle.bounds().min.x, 4.0f);
 }
@@ -389,4 +389,22 @@ TEST(FieldRules, AMissingOptionalReferenceIsHeardOnceWhenTheBehaviourNeedsIt) {
   }
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(rt.scene->find("Thing")->getComponent<UsesHelper>()->uses, 0);
+}
+
+TEST(FieldRules, ScalesThatMultiplyBeyondTheWorldLeaveTheShapeOut) {
+  // Each scale keeps its limit, but three of them down a chain reach 1e12 units.
+  test::expectError("BoxCollider on 'Deep': its shape reaches beyond what the world can hold");
+  Scene scene;
+  SceneObject* parent = nullptr;
+  for (const char* name : {"Outer", "Middle", "Deep"}) {
+    SceneObject& o = scene.createObject(name, parent);
+    o.setLocalScale({1e4f, 1e4f, 1.0f});
+    parent = &o;
+  }
+  auto& box = parent->addComponent<BoxCollider>();
+  scene.advance(3);
+  EXPECT_FALSE(box.overlapPoint({0.0f, 0.0f}));
+  EXPECT_TRUE(
+      scene.log().contains("BoxCollider on 'Deep': its shape reaches beyond what the world "
+                           "can hold (the scales of its parents multiply); left out"));
 }

@@ -373,6 +373,33 @@ TEST_F(SdlInputTest, AControllerPluggedInDuringTheGameIsReadAndLetsGoWhenPulledO
   EXPECT_EQ(t[0].phase, TouchPhase::Ended);
 }
 
+// In the menus the keys put down no fingers: the steering finger lifts, Space taps nothing, and
+// a key still held puts its finger down again when the fingers come back.
+TEST_F(SdlInputTest, KeyFingersCanBeTurnedOffAndBackOn) {
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  step();
+  source->setKeyFingers(false);
+  auto t = step();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(scene.input().key(Key::Right)) << "the key itself stays held";
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  EXPECT_TRUE(step().empty());
+  EXPECT_TRUE(scene.input().keyDown(Key::Space));
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  step();
+
+  source->setKeyFingers(true);
+  t = step();
+  ASSERT_EQ(t.size(), 1u);
+  expectTouch(t[0], 0, TouchPhase::Began, source->steerStart());
+  key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  step();
+  source->setKeyFingers(false);
+  source->setKeyFingers(true);  // no change in between: nothing happens
+  EXPECT_TRUE(step().empty());
+}
+
 TEST(SdlKeys, ScancodesMapToTheEngineKeys) {
   EXPECT_EQ(keyFromScancode(SDL_SCANCODE_A), Key::A);
   EXPECT_EQ(keyFromScancode(SDL_SCANCODE_D), Key::D);

@@ -101,7 +101,10 @@ TEST_F(StoreFile, DeleteAllPersists) {
 }
 
 TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
-  test::expectError("Stored settings cannot be used: ");
+  test::expectError("malformed JSON: ");
+  test::expectError("/: expected an object, found [1,2,3]; kept it as");
+  test::expectError("/Prefs_firstGame: expected a 32-bit integer, found ");
+  test::expectError("/Prefs_firstGame: duplicate key; kept it as");
 
   struct Case {
     const char* what;
@@ -214,7 +217,8 @@ TEST_F(StoreFile, AStoreThatCannotSaveSaysSoInItsSaveProblem) {
 }
 
 TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
-  test::expectError("Stored settings cannot be used: ");
+  test::expectError("malformed JSON: expected a value, found 'first'; kept it as");
+  test::expectError("malformed JSON: expected a value, found 'second'; kept it as");
 
   writeRaw("first broken");
   makeFileStore(path_, log_);

@@ -4,7 +4,7 @@
 // tag and name of what it hits. tests/scenes/carry/throw_world.json: the character at x = 0 on
 // the ground, the bar's interface, and targets standing off the ground: "Frog" (6, 2.5),
 // "Master_Insect" (-6, 2.5), "Plant" (6, 5.5), a frog named "Frog2" (-6, 5.5), a rock "Boulder"
-// on a shelf at (3, 5.5), an untagged "Stone" (-3, 5.5) and "Ghost" (0, 5.5) without a collider.
+// on a shelf at (3, 5.5) and an untagged "Stone" (-3, 5.5).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include "player/BarController.h"
 #include "player/PlayerInteraction.h"
 #include "player/PlayerProjectile.h"
+#include "player/TargetController.h"
+#include "support/ErrorCheck.h"
 #include "world/carry_world.h"
 
 namespace {
@@ -68,7 +70,7 @@ TEST(Attack, TouchingATargetThrowsTowardTheTouchedPointAndEmptiesTheBar) {
   const Vec2 aim = (touched - w.playerPos().xy()).normalized();
   EXPECT_NEAR(v.x / 15.0f, aim.x, 1e-3f);
   EXPECT_NEAR(v.y / 15.0f, aim.y, 1e-3f);
-  EXPECT_NEAR(from.x, w.object("Hand").position().x, 0.3f);
+  EXPECT_NEAR(from.x, w.object("ArmR2").position().x, 0.3f);
 
   // The bar empties at the throw: no sparkle, the gauge refills over the 10 s.
   EXPECT_FALSE(w.bar().barLoaded);
@@ -171,6 +173,7 @@ TEST(Attack, ADeathDuringTheRefillLeavesTheBarEmpty) {
   w.tap(w.object("Frog").position().xy());
   ASSERT_GT(w.untilThrown(), 0);
   w.step(60);
+  test::expectError("no sceneHandler to tell that the scene failed");
   w.state().sceneHandler = nullptr;  // the scene stays after the death, to watch the bar
   w.state().PlayerIsDeath();
   w.step(60 * 10);
@@ -182,6 +185,15 @@ TEST(Attack, ADeathDuringTheRefillLeavesTheBarEmpty) {
 
 TEST(Attack, ATargetWithoutAColliderIsReportedOnceAndTakesNoTouch) {
   ThrowWorld w;
+  test::expectError("TargetController on 'Ghost': no collider");
+  w.scene().build([&] {
+    engine::SceneObject& ghost = w.scene().createObject("Ghost");
+    ghost.setTag("Enemie");
+    ghost.setPosition(Vec3(0.0f, 5.5f, 0.0f));
+    auto& target = ghost.addComponent<game::TargetController>();
+    target.playerInteraction = &w.attack();
+    target.playerMovement = &w.movement();
+  });
   EXPECT_EQ(w.errorsWith("TargetController on 'Ghost': no collider"), 1);
   w.tap(w.object("Ghost").position().xy());
   w.step(5);

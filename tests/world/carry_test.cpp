@@ -275,8 +275,8 @@ TEST(Carry, ARockInWaterRisesAndASecondWaterContactChangesNothing) {
 }
 
 TEST(Carry, AnObjectWithoutItsBodyOrSoundIsReportedOnceAndLeavesTheCharacterFree) {
-  test::expectError("ObjectMovil on 'MO Trunk': no RigidBody on the object");
-  test::expectError("ObjectMovil on 'MO Rock': no AudioSource on the object");
+  test::expectError("ObjectMovil on 'MO Trunk': no RigidBody");
+  test::expectError("ObjectMovil on 'MO Rock': no AudioSource");
   World w("carry_broken");
   EXPECT_EQ(w.errorsWith("no RigidBody"), 1);
   EXPECT_EQ(w.errorsWith("no AudioSource"), 1);

@@ -30,9 +30,7 @@ class ParticleEffect : public Component {
 
   bool playOnAwake = true;
   bool loop = true;
-  /// What the scene data may ask: particles a second, particles alive at once, gravity factor.
-  static constexpr double kMaxRate = 1e4;
-  static constexpr double kMaxCount = 1e5;
+  /// The gravity factor the scene data may ask.
   static constexpr double kMaxGravity = 1e3;
   float duration = 5.0f;
   float emissionRate = 10.0f;

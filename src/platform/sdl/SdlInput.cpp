@@ -124,6 +124,29 @@ Vec2 SdlInput::jumpPoint() const {
   return {static_cast<float>(width_ * 3 / 4), static_cast<float>(height_ / 4)};
 }
 
+void SdlInput::setKeyFingers(bool on) {
+  if (on == keyFingers_) return;
+  keyFingers_ = on;
+  keyFingersChanged_ = !keyFingersChanged_;
+}
+
+void SdlInput::applyKeyFingers(std::vector<InputEvent>& out) {
+  if (!keyFingersChanged_) return;
+  keyFingersChanged_ = false;
+  if (keyFingers_) {
+    steer(out);  // held steering keys put their finger down again
+    return;
+  }
+  std::erase_if(nextFrame_, [](const InputEvent& e) {
+    return e.finger == kSteerFinger || e.finger == kJumpFinger;
+  });
+  if (steer_ != Steer::None)
+    out.push_back(fingerEvent(InputEvent::Type::FingerUp, kSteerFinger, {}, false));
+  steer_ = Steer::None;
+  if (jumpDown_) out.push_back(fingerEvent(InputEvent::Type::FingerUp, kJumpFinger, jumpPoint()));
+  jumpDown_ = false;
+}
+
 void SdlInput::poll(std::int64_t /*frame*/, std::vector<InputEvent>& out) {
   std::vector<InputEvent> carried;
   carried.swap(nextFrame_);
@@ -131,6 +154,8 @@ void SdlInput::poll(std::int64_t /*frame*/, std::vector<InputEvent>& out) {
     if (e.finger == kJumpFinger && e.type == InputEvent::Type::FingerUp) jumpDown_ = false;
     out.push_back(e);
   }
+  // After the carried events: a finger put down again swipes in the next frame, as always.
+  applyKeyFingers(out);
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, out);
 }
@@ -275,8 +300,8 @@ void SdlInput::press(Key k, bool down, bool tap, std::int64_t holder, std::set<i
   if (steerDirection(k) != 0) {
     std::erase(steerKeys_, std::make_pair(holder, code));
     if (down) steerKeys_.emplace_back(holder, code);
-    steer(out);
-  } else if (tap && down && !jumpDown_) {
+    if (keyFingers_) steer(out);
+  } else if (keyFingers_ && tap && down && !jumpDown_) {
     out.push_back(fingerEvent(InputEvent::Type::FingerDown, kJumpFinger, jumpPoint()));
     nextFrame_.push_back(fingerEvent(InputEvent::Type::FingerUp, kJumpFinger, jumpPoint()));
     jumpDown_ = true;

@@ -12,7 +12,7 @@
 //   direction; it lifts when the keys are released (the other direction, pressed meanwhile,
 //   swipes it back across). Space or Up taps the right half: down in the frame of the key
 //   press, lifted in the next. Escape is only a key: the app binds it to the pause button
-//   and to going back in the menus.
+//   and to going back in the menus. With setKeyFingers(false) keys are keys only.
 // - Game controllers (SDL's game controller API, plugged in before or during the run): the
 //   d-pad and the left stick are the arrow keys (Left/Right steer as the keyboard's do, Up/Down
 //   only move the interface's focus), A is Space (the jump tap, and it presses the focused
@@ -62,6 +62,11 @@ class SdlInput : public InputSource {
   Vec2 jumpPoint() const;
 
   bool quitRequested() const { return quit_; }
+  /// Whether keys and controllers put down the virtual fingers (on by default). The front end
+  /// turns them off in the menus and while paused, where the keys work the buttons and a stray
+  /// finger could press one; from the next poll on, fingers already down are lifted, and held
+  /// keys put theirs down again when they are turned back on.
+  void setKeyFingers(bool on);
   /// Controllers open now.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
@@ -87,6 +92,7 @@ class SdlInput : public InputSource {
   void controllerRemoved(std::int64_t instance, std::vector<InputEvent>& out);
   void letGo(std::int64_t holder, std::set<int>& held, std::vector<InputEvent>& out);
   void steer(std::vector<InputEvent>& out);
+  void applyKeyFingers(std::vector<InputEvent>& out);
   void releaseAll(std::vector<InputEvent>& out);
   void toBackground(std::vector<InputEvent>& out);
   Vec2 mousePixels(std::uint32_t windowId, int x, int y) const;
@@ -96,6 +102,8 @@ class SdlInput : public InputSource {
   int height_ = 720;
   bool quit_ = false;
   bool gamepads_ = false;  // SDL's game controller subsystem is up
+  bool keyFingers_ = true;
+  bool keyFingersChanged_ = false;
   bool mouseFingerDown_ = false;
   Vec2 lastMouse_;
   std::set<int> heldKeys_;                     // engine keys held on the keyboard, as Key values
