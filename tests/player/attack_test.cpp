@@ -30,11 +30,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 struct ThrowWorld : World {
-  // The scene's "Ghost" lacks a collider on purpose, and every run reports it once.
-  ThrowWorld() : World("throw_world") {
-    test::expectError("TargetController on 'Ghost': no collider");
-    step(10);
-  }
+  ThrowWorld() : World("throw_world") { step(10); }
   game::PlayerInteraction& attack() { return component<game::PlayerInteraction>("Player"); }
   game::BarController& bar() { return component<game::BarController>("EnergyBar"); }
   engine::UiFillImage& gauge() { return component<engine::UiFillImage>("EnergyBar"); }
