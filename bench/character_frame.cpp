@@ -1,14 +1,16 @@
-// A frame of the character's test world (tests/scenes/character_world.json) with the character
-// running back and forth under a scripted steering finger, through Scene::frame, measured side by
-// side with the bare physics step of the same world. The goal: the whole frame (gameplay, engine
-// and physics) costs at most 1.3 times the bare physics step. At 60 frames a second a frame holds
-// a physics step five times out of six; the run at 50 frames a second holds exactly one a frame.
+// A frame of the character's test world (tests/scenes/character/character_world.json) with the
+// character running back and forth under a scripted steering finger, through Scene::frame, measured
+// side by side with the bare physics step of the same world. The goal: the whole frame (gameplay,
+// engine and physics) costs at most 1.3 times the bare physics step. At 60 frames a second a frame
+// holds a physics step five times out of six; the run at 50 frames a second holds exactly one a
+// frame.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,9 +63,12 @@ struct CharacterWorld {
     scene = std::make_unique<engine::Scene>(settings);
     scene->input().setSource(std::make_unique<RunningFinger>(legFrames));
     scene->setLoader(std::make_unique<engine::SceneFile>(
-        std::vector<std::string>{kRoot + "/tests/scenes", kRoot + "/scenes"}));
-    if (!scene->loadSceneNow("character_world"))
+        std::vector<std::string>{kRoot + "/tests/scenes/character", kRoot + "/scenes"}));
+    if (!scene->loadSceneNow("character_world")) {
+      // Without its world the benchmark measures nothing: stop, so ./test fails loudly.
       std::fprintf(stderr, "character_world: %s\n", scene->lastLoadError().c_str());
+      std::exit(1);
+    }
   }
   engine::RigidBody& body() { return *scene->find("Player")->getComponent<engine::RigidBody>(); }
 };

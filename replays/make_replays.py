@@ -119,6 +119,21 @@ def scene_6():
     return s
 
 
+def scene_7():
+    """Walks into the cave (the content switches to the cave's) and into the first crater, still
+    hot from before the cave opened, and dies; back at the second checkpoint, jumps both craters
+    (whatever their timers), rides the turtle across the pool and walks on to the goal."""
+    s = Script()
+    s.run(90, 1)                  # through the cave mouth into the first crater
+    s.run(743, 1)                 # back at checkpoint 1
+    s.jump(797)                   # over the first crater
+    s.jump(905)                   # over the second, then onto the turtle
+    s.run(1550, 0)
+    s.run(1570, 1)                # off the turtle at the far side
+    s.run(1700, 0)
+    s.run(1720, 1)                # on to the goal
+    return s
+
 def menus():
     """From the main menu to the scene selection, back, to it again, and into scene 1."""
     s = Script()
@@ -138,9 +153,18 @@ if __name__ == "__main__":
           {"scene": "Scene_1", "deaths": 0}, prefs={"Prefs_firstGame": 1})
     write("scene_1.json", "Scene 1: runs, dies once, comes back at a checkpoint, completes it",
           "Scene_1", 2760, scene_1(),
-          {"scene": "Scene_2", "store": {"Prefs_scene_1_Completed": 1}, "deaths": 1})
+          {"scene": "Scene_2", "store": {"Prefs_scene_1_Completed": 1}, "deaths": 1,
+           "trace": [
+               {"kind": "zoneBegin", "tag": "Finish", "time": {"max": 40}},
+               {"kind": "sound", "clip": "trigger_chime", "count": 3},
+               {"kind": "zoneBegin", "zone": "Lava", "count": 0},
+               {"kind": "position", "role": "character", "position": [{"max": 0}, {}, {}]},
+           ]})
     write("scene_2.json", "Scene 2: runs and jumps through it without a death and completes it",
           "Scene_2", 1800, scene_2(),
           {"store": {"Prefs_scene_2_Completed": 1}, "deaths": 0})
     write("scene_6.json", "Scene 6: platforms, a sinking platform that drowns it once, the elevator",
-          "Scene_6", 3300, scene_6(), {"store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
+          "Scene_6", 3300, scene_6(),
+          {"scene": "Scene_7", "store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
+    write("scene_7.json", "Scene 7: the cave, a hot crater kills once, the craters jumped, the turtle ride",
+          "Scene_7", 2420, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})

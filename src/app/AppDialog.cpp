@@ -20,6 +20,7 @@ constexpr float kButtonHeight = 64.0f;
 constexpr float kButtonGap = 40.0f;
 constexpr float kButtonsBelowCentre = 70.0f;
 constexpr int kTextSize = 22;
+constexpr const char* kButtonSprite = "ui_button";
 
 bool isLift(Type t) {
   return t == Type::FingerUp || t == Type::FingerCancel || t == Type::KeyUp || t == Type::MouseUp ||
@@ -156,17 +157,18 @@ void AppDialog::paint(engine::SdlRenderer& r, Vec2 screen) const {
                size, white, engine::TextAlign::Center);
   for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
     const Rect b = buttonRect(i, screen);
-    r.fillRect(b, i == pressedButton_ ? engine::Color{200, 200, 200, 255}
-                                      : engine::Color{240, 240, 235, 255});
+    // The game's own button picture, darker while pressed.
+    r.drawImage(b, kButtonSprite,
+                i == pressedButton_ ? engine::Color{190, 190, 190, 255} : engine::Color{});
     r.drawText(buttons_[static_cast<std::size_t>(i)].label, b.center(), kTextSize,
-               {30, 30, 30, 255}, engine::TextAlign::Center);
+               {58, 42, 16, 255}, engine::TextAlign::Center);
     if (i == focus_) paintFocusRing(r, b);
   }
 }
 
 void paintFocusRing(engine::SdlRenderer& r, Rect rect) {
   constexpr float kGap = 4.0f, kLine = 4.0f;
-  const engine::Color ring{255, 214, 64, 255};
+  const engine::Color ring{255, 255, 255, 255};  // white: the buttons themselves are yellow
   const Rect o{{rect.min.x - kGap - kLine, rect.min.y - kGap - kLine},
                {rect.max.x + kGap + kLine, rect.max.y + kGap + kLine}};
   r.fillRect({o.min, {o.max.x, o.min.y + kLine}}, ring);

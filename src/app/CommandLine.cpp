@@ -154,6 +154,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.report)) return false;
     } else if (a == "--prefs") {
       if (!value(out.prefs)) return false;
+    } else if (a == "--trace-every") {
+      if (!count(out.traceEvery, 1)) return false;
     } else {
       error = "unknown argument \"" + a + "\"";
       return false;
@@ -197,7 +199,10 @@ std::string usageText() {
          "  --screenshots DIR      write a PNG every K frames into DIR (with --every K)\n"
          "  --record FILE          save every frame's touches and keys to a replay file\n"
          "  --replay FILE          play a replay file back\n"
-         "  --report FILE          write a JSON summary of the run when it ends\n"
+         "  --report FILE          write a JSON summary of the run when it ends, with the trace\n"
+         "                         of what happened frame by frame (docs/replay-format.md)\n"
+         "  --trace-every N        the trace also holds the character's and the camera's\n"
+         "                         positions every N frames (default: at the end only)\n"
          "  --prefs PATH           the stored settings file (default\n"
          "                         $XDG_DATA_HOME/liana/prefs.json)\n"
          "  --scenes DIR           look for scenes in DIR before the game's scenes/\n"

@@ -44,6 +44,9 @@ struct CommandLine {
   std::string replay;
   std::string report;
   std::string prefs;
+  /// --trace-every N: the report's trace holds the character's and the camera's positions every
+  /// N frames (default: at the end only).
+  int traceEvery = 0;
 };
 
 /// Parses the arguments after the program name. False, with the reason in `error`, for an

@@ -255,6 +255,7 @@ int runPlay(const CommandLine& cl, const std::vector<std::string>& folders, std:
   o.every = cl.every;
   o.recordPath = cl.record;
   o.reportPath = cl.report;
+  o.traceEvery = cl.traceEvery;
   // A replay runs on its own settings, in memory, so that it plays the same everywhere; every
   // other run keeps the player's settings file.
   if (!cl.prefs.empty())

@@ -16,6 +16,7 @@
 #include "app/BuildInfo.h"
 #include "app/InterfacePainter.h"
 #include "app/RunReport.h"
+#include "app/TraceExpect.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -136,6 +137,7 @@ class GameRun {
     scene_->random().setSeed(opt_.seed);
     setUpLog();
     report_.attach(*scene_);
+    report_.setPositionsEvery(opt_.traceEvery);
     setUpStore();
     if (!opt_.headless && !openWindow()) return false;
     if (opt_.headless) setUpHeadless();
@@ -195,7 +197,8 @@ class GameRun {
            << " (run with --headless where there is no display)\n";
       return false;
     }
-    scene_->setAudio(engine::makeSdlAudio(scene_->log(), opt_.assetDir));
+    scene_->setAudio(
+        makeObservedAudio(engine::makeSdlAudio(scene_->log(), opt_.assetDir), report_));
     scene_->setDevice(std::make_unique<engine::SdlDevice>(scene_->log()));
     makeRenderer();
     input().setScreenSize(video_->width(), video_->height());
@@ -204,6 +207,8 @@ class GameRun {
 
   void setUpHeadless() {
     input().setScreenSize(opt_.width, opt_.height);
+    scene_->setAudio(
+        makeObservedAudio(engine::makeHeadlessAudio(scene_->log(), opt_.assetDir), report_));
     scene_->setDevice(engine::makeHeadlessDevice(scene_->log()));
   }
 
@@ -453,6 +458,7 @@ class GameRun {
     result_.restores = static_cast<int>(report_.restores().size());
     result_.failedLoads = report_.failedLoads();
     for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
+    report_.finish();
     // A replay cut short by --frames does not reach its end, so its expectations do not apply.
     if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
     result_.stateHash = stateHash();
@@ -476,6 +482,7 @@ class GameRun {
     if (e.deaths && *e.deaths != result_.deaths)
       result_.reasons.push_back("the character died " + std::to_string(result_.deaths) +
                                 " time(s), the replay expects " + std::to_string(*e.deaths));
+    checkTrace(e.trace, report_.trace(), result_.reasons);
   }
 
   std::uint64_t stateHash() const {

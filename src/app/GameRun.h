@@ -41,6 +41,9 @@ struct RunOptions {
   std::string recordPath;
   const ReplayData* replay = nullptr;
   std::string reportPath;
+  /// The trace holds the character's and the camera's positions every this many frames (0: at
+  /// the end only).
+  int traceEvery = 0;
   /// The stored settings file; empty: settings live in memory, starting from `initialPrefs`.
   std::string prefsPath;
   std::map<std::string, int> initialPrefs;

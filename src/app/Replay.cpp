@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "app/TraceExpect.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -163,7 +165,16 @@ void readSettings(const Json& j, const std::string& path, std::map<std::string, 
 
 void readExpectation(const Json& j, const std::string& path, ReplayExpectation& out) {
   requireObject(j, path);
-  onlyKeys(j, {"scene", "store", "deaths"}, path);
+  onlyKeys(j, {"scene", "store", "deaths", "trace"}, path);
+  if (auto it = j.find("trace"); it != j.end()) {
+    const std::string p = jsonPath(path, "trace");
+    requireArray(*it, p);
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      std::string error;
+      if (!checkTracePattern((*it)[i], error)) throw DataError(jsonPath(p, i), error);
+      out.trace.push_back((*it)[i]);
+    }
+  }
   if (auto it = j.find("scene"); it != j.end())
     out.scene = engine::readString(*it, jsonPath(path, "scene"));
   if (auto it = j.find("deaths"); it != j.end())

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/ValueJson.h"
 #include "platform/input/Input.h"
 
 namespace app {
@@ -20,7 +21,9 @@ struct ReplayExpectation {
   std::string scene;                 ///< the active scene at the end ("": any)
   std::map<std::string, int> store;  ///< stored settings and their values at the end
   std::optional<int> deaths;         ///< deaths of the character during the run
-  bool empty() const { return scene.empty() && store.empty() && !deaths; }
+  /// Entries the run's trace must hold (app/TraceExpect.h).
+  std::vector<engine::Json> trace;
+  bool empty() const { return scene.empty() && store.empty() && !deaths && trace.empty(); }
 };
 
 struct ReplayData {

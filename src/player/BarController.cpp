@@ -7,7 +7,7 @@
 namespace game {
 
 void BarController::describe(engine::TypeBuilder<BarController>& t) {
-  t.field("playerState", &BarController::playerState, engine::required())
+  t.field("playerState", &BarController::playerState)
       .field("barAnim", &BarController::barAnim)
       .field("barParticle", &BarController::barParticle)
       .field("barLoaded", &BarController::barLoaded);

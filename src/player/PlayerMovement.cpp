@@ -45,11 +45,14 @@ void PlayerMovement::describe(engine::TypeBuilder<PlayerMovement>& t) {
       .field("finId1", &PlayerMovement::finId1)
       .field("finId2", &PlayerMovement::finId2)
       .field("facingRight", &PlayerMovement::facingRight)
-      .field("speedWalk", &PlayerMovement::speedWalk)
-      .field("speedRun", &PlayerMovement::speedRun)
+      .field("speedWalk", &PlayerMovement::speedWalk, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
+      .field("speedRun", &PlayerMovement::speedRun, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
       .field("groundState", &PlayerMovement::groundState)
       .field("groundStateLimit", &PlayerMovement::groundStateLimit)
-      .field("groundStateSize", &PlayerMovement::groundStateSize)
+      .field("groundStateSize", &PlayerMovement::groundStateSize, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
       .field("groundLayer", &PlayerMovement::groundLayer)
       .field("isGrounded", &PlayerMovement::isGrounded)
       .field("oneJumpRun", &PlayerMovement::oneJumpRun)
@@ -96,14 +99,14 @@ void PlayerMovement::onPhysicsStep() {
 }
 
 bool PlayerMovement::testGround() const {
-  if (!groundState) return false;
+  if (!needed(groundState, "groundState")) return false;
   return scene().physics().overlapCapsule(groundState->position().xy(), groundStateSize,
                                           engine::CapsuleDirection::Vertical, 0.0f,
                                           groundLayer) != nullptr;
 }
 
 bool PlayerMovement::testGroundLimit() const {
-  if (!groundStateLimit) return false;
+  if (!needed(groundStateLimit, "groundStateLimit")) return false;
   return scene().physics().overlapCircle(groundStateLimit->position().xy(), kGroundLimitRadius,
                                          groundLayer) != nullptr;
 }
@@ -159,7 +162,7 @@ void PlayerMovement::TouchEvents() {
 void PlayerMovement::registerJumpFinger(const Touch& touch) {
   if (!firstTouchJump) {
     firstTouchJump = true;
-    if (camera2DFollow) camera2DFollow->playerOnLimit = false;
+    if (needed(camera2DFollow, "camera2DFollow")) camera2DFollow->playerOnLimit = false;
   }
   // A refused jump (over the interface, not allowed, airborne, already jumping) still keeps the
   // finger registered until it is lifted or held still.
@@ -172,7 +175,7 @@ void PlayerMovement::registerJumpFinger(const Touch& touch) {
 void PlayerMovement::steer(const Touch& touch) {
   if (!firstTouch) {
     firstTouch = true;
-    if (camera2DFollow) camera2DFollow->playerOnLimit = false;
+    if (needed(camera2DFollow, "camera2DFollow")) camera2DFollow->playerOnLimit = false;
   }
   if (objOnDragPos || oneJumpRun || !isGrounded) return;
   setAnimFloat("timer", startTime);
@@ -181,7 +184,8 @@ void PlayerMovement::steer(const Touch& touch) {
   // Back at exactly the touch-down x the character runs right.
   swipeValueHor = dx >= 0.0f ? 1.0f : -1.0f;
   // Only the start of a run uses the threshold: coming back within it does not stop the run.
-  if (swipeDistHorizontal > runSwipeDistX && playerAnim && playerAnim->getBool("ground")) {
+  if (swipeDistHorizontal > runSwipeDistX && needed(playerAnim, "playerAnim") &&
+      playerAnim->getBool("ground")) {
     speedMove = (playerDrag && playerDrag->isDragging) ? speedWalk : speedRun;
     playerIsMoving = true;
   }
@@ -228,7 +232,8 @@ void PlayerMovement::Flip() {
   facingRight = !facingRight;
   flipScale = object().localScale();
   flipScale.x = -flipScale.x;
-  if (camera2DFollow) camera2DFollow->offset.x = -camera2DFollow->offset.x;
+  if (needed(camera2DFollow, "camera2DFollow"))
+    camera2DFollow->offset.x = -camera2DFollow->offset.x;
   object().setLocalScale(flipScale);
 }
 
@@ -300,7 +305,7 @@ engine::Sequence PlayerMovement::JumpRun() {
     const float side = facingRight ? kJumpSideBoost : -kJumpSideBoost;
     rb->setVelocity(Vec2(rb->velocity().x + side, jumpForceRun));
   }
-  if (camera2DFollow) {
+  if (needed(camera2DFollow, "camera2DFollow")) {
     cameraPosY = camera2DFollow->offset.y;
     camera2DFollow->offset.y -= jumpOffsetCam;
   }
@@ -317,7 +322,7 @@ engine::Sequence PlayerMovement::JumpRun() {
     co_return;
   }
 
-  if (jumpDust) {
+  if (needed(jumpDust, "jumpDust")) {
     const Vec3 p = object().position();
     jumpDust->object().setPosition(Vec3(p.x, p.y - 1.0f, p.z));
     jumpDust->play();
@@ -332,7 +337,7 @@ engine::Sequence PlayerMovement::JumpRun() {
     if (playerState) playerState->PlayerIsDeath();
     co_return;
   }
-  if (camera2DFollow) camera2DFollow->offset.y = cameraPosY;
+  if (needed(camera2DFollow, "camera2DFollow")) camera2DFollow->offset.y = cameraPosY;
 
   co_await engine::wait(0.5f);
 
@@ -363,11 +368,11 @@ void PlayerMovement::playAtCamera(const engine::SoundClip& clip, float volume) {
 }
 
 void PlayerMovement::setAnimFloat(const char* name, float value) {
-  if (playerAnim) playerAnim->setFloat(name, value);
+  if (needed(playerAnim, "playerAnim")) playerAnim->setFloat(name, value);
 }
 
 void PlayerMovement::setAnimBool(const char* name, bool value) {
-  if (playerAnim) playerAnim->setBool(name, value);
+  if (needed(playerAnim, "playerAnim")) playerAnim->setBool(name, value);
 }
 
 LIANA_COMPONENT(PlayerMovement)

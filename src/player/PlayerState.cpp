@@ -163,10 +163,10 @@ void PlayerState::PlayerIsDeath() {
   if (playerInteraction) playerInteraction->setEnabled(false);
   if (playerSound) playerSound->stop();
   playerDeath = true;
-  if (cameraFollow) cameraFollow->followPlayer = false;
+  if (needed(cameraFollow, "cameraFollow")) cameraFollow->followPlayer = false;
   if (rb) rb->setVelocity(Vec2(0.0f, 0.0f));
   stopEnergyBar();
-  if (anim) anim->setTrigger("death");
+  if (needed(anim, "anim")) anim->setTrigger("death");
   releaseCarriedObject();
   switchOffColliders();
   for (const auto& c : deathColl)
@@ -189,7 +189,7 @@ void PlayerState::PlayerNotGrounded() {
     playerMovement->StopPlayer();
     playerMovement->finId1 = -1;
   }
-  if (anim) anim->setTrigger("onCliff");
+  if (needed(anim, "anim")) anim->setTrigger("onCliff");
   releaseCarriedObject();
 }
 
@@ -198,11 +198,11 @@ void PlayerState::PlayerGrounded() {
   if (!playerMovement || !playerMovement->isGrounded) return;
   playerFalling = false;
   setCameraOffset(kCameraStandY);
-  if (playerAnim) playerAnim->setFloat("speed", 0.0f);
+  if (needed(playerAnim, "playerAnim")) playerAnim->setFloat("speed", 0.0f);
   const Vec3 p = object().position();
   placeAndPlay(jumpDust.get(), p.x, p.y - 1.0f, p.z);
   playAtCamera(playerLand, 0.6f);
-  if (anim) anim->play("JumpForwardLand");
+  if (needed(anim, "anim")) anim->play("JumpForwardLand");
   if (fallTime < kFatalFallTime) {
     startSequence(EnableMovement());
   } else {
@@ -213,12 +213,12 @@ void PlayerState::PlayerGrounded() {
 
 void PlayerState::PlayerTouchWater(Collider& water) {
   if (playerSound) playerSound->stop();
-  if (handCollider) handCollider->setEnabled(false);
-  if (anim) anim->setTrigger("onCliff");
+  if (needed(handCollider, "handCollider")) handCollider->setEnabled(false);
+  if (needed(anim, "anim")) anim->setTrigger("onCliff");
   playerDeath = true;
   if (playerMovement) playerMovement->setEnabled(false);
   if (playerRope) playerRope->setEnabled(false);
-  if (cameraFollow) cameraFollow->followPlayer = false;
+  if (needed(cameraFollow, "cameraFollow")) cameraFollow->followPlayer = false;
   stopEnergyBar();
   releaseCarriedObject();
   // Ordinary water only takes the controls: the drowning zone below the surface ends the scene.
@@ -279,9 +279,9 @@ engine::Sequence PlayerState::PlayerOnWater(Ref<Collider> water) {
   playerDeath = true;
   if (playerMovement) playerMovement->setEnabled(false);
   if (playerRope) playerRope->setEnabled(false);
-  if (cameraFollow) cameraFollow->followPlayer = false;
+  if (needed(cameraFollow, "cameraFollow")) cameraFollow->followPlayer = false;
   stopEnergyBar();
-  if (anim) anim->setTrigger("drown");
+  if (needed(anim, "anim")) anim->setTrigger("drown");
 
   co_await engine::wait(0.5f);
   switchOffColliders();
@@ -298,7 +298,7 @@ engine::Sequence PlayerState::PlayerOnWater(Ref<Collider> water) {
     if (auto* sound = water->object().getComponentInParent<engine::AudioSource>())
       sound->setPitch(0.25f);
   }
-  if (bubbleEffect) bubbleEffect->play();
+  if (needed(bubbleEffect, "bubbleEffect")) bubbleEffect->play();
   startSequence(GameOverScene());
 }
 
@@ -314,9 +314,9 @@ engine::Sequence PlayerState::PlayerOnCliff() {
     playerMovement->StopPlayer();
     playerMovement->setEnabled(false);
   }
-  if (anim) anim->setTrigger("onCliff");
+  if (needed(anim, "anim")) anim->setTrigger("onCliff");
   // The camera keeps its height while the character falls out of view.
-  if (cameraFollow) cameraFollow->followPlayer = false;
+  if (needed(cameraFollow, "cameraFollow")) cameraFollow->followPlayer = false;
   releaseCarriedObject();
   switchOffColliders();  // the body falls through everything
 
@@ -326,7 +326,7 @@ engine::Sequence PlayerState::PlayerOnCliff() {
 
 engine::Sequence PlayerState::GameOverScene() {
   co_await engine::wait(3.0f);
-  if (sceneHandler) {
+  if (needed(sceneHandler, "sceneHandler")) {
     sceneHandler->SceneFailed();
   } else {
     scene().log().error("PlayerState on '" + object().name() +
@@ -352,7 +352,7 @@ engine::Sequence PlayerState::EnableMovement() {
 }
 
 engine::Sequence PlayerState::PlayerOnFinish(Ref<Collider> finish) {
-  if (anim) anim->setFloat("speed", 0.0f);
+  if (needed(anim, "anim")) anim->setFloat("speed", 0.0f);
   if (playerMovement) playerMovement->StopPlayer();
   if (playerSound) playerSound->stop();
   playerOnGoal = true;  // from the next frame on no touch steers or jumps
@@ -367,7 +367,7 @@ engine::Sequence PlayerState::PlayerOnFinish(Ref<Collider> finish) {
   }
 
   co_await engine::wait(5.0f);
-  if (sceneHandler) {
+  if (needed(sceneHandler, "sceneHandler")) {
     sceneHandler->SceneCompleted();
   } else {
     scene().log().error("PlayerState on '" + object().name() +
@@ -388,15 +388,15 @@ engine::Sequence PlayerState::MiddleTrigger(Ref<Collider> trigger) {
       playerMovement->setEnabled(false);
     }
     co_await engine::wait(1.0f);
-    if (trunkAnim) trunkAnim->play("TrunkIns");
+    if (needed(trunkAnim, "trunkAnim")) trunkAnim->play("TrunkIns");
     co_await engine::wait(0.1f);
-    if (trunkImage) trunkImage->sortingOrder = kTutorialFront;
+    if (needed(trunkImage, "trunkImage")) trunkImage->sortingOrder = kTutorialFront;
     co_await engine::wait(3.6f);
-    if (trunkImage) trunkImage->sortingOrder = 0;
+    if (needed(trunkImage, "trunkImage")) trunkImage->sortingOrder = 0;
     co_await engine::wait(1.0f);
     if (playerMovement) playerMovement->setEnabled(true);
-    if (pressCollTrunk) pressCollTrunk->setEnabled(true);
-    if (rbTrunk) rbTrunk->setGravityScale(2.0f);  // the trunk falls into place
+    if (needed(pressCollTrunk, "pressCollTrunk")) pressCollTrunk->setEnabled(true);
+    if (needed(rbTrunk, "rbTrunk")) rbTrunk->setGravityScale(2.0f);  // the trunk falls into place
   } else if (name == "FrogInstTrigger" && enableFrogIns && store.getInt(kFrogFlag) == 0) {
     store.setInt(kFrogFlag, 1);
     if (playerMovement) {
@@ -406,41 +406,41 @@ engine::Sequence PlayerState::MiddleTrigger(Ref<Collider> trigger) {
     co_await engine::wait(1.0f);
     for (const auto& part : spritesFrog)
       if (part) part->sortingOrder = kTutorialFront;
-    if (frogAnim) frogAnim->play("FrogIns");
+    if (needed(frogAnim, "frogAnim")) frogAnim->play("FrogIns");
     co_await engine::wait(1.0f);
-    if (barFrameAnim) barFrameAnim->play("BarFrameIns");
+    if (needed(barFrameAnim, "barFrameAnim")) barFrameAnim->play("BarFrameIns");
     co_await engine::wait(1.0f);
-    if (barAnim) barAnim->play("FillBarInstr");
+    if (needed(barAnim, "barAnim")) barAnim->play("FillBarInstr");
     co_await engine::wait(4.1f);
-    if (barParticle) barParticle->play();
-    if (barFrameAnim) barFrameAnim->play("BarFrameInsIdle");
+    if (needed(barParticle, "barParticle")) barParticle->play();
+    if (needed(barFrameAnim, "barFrameAnim")) barFrameAnim->play("BarFrameInsIdle");
     co_await engine::wait(4.0f);
     for (const auto& part : spritesFrog)
       if (part) part->sortingOrder = 0;
     startFrogRelease();
     co_await engine::wait(1.0f);
     if (playerMovement) playerMovement->setEnabled(true);
-    if (pressCollFrog) pressCollFrog->setEnabled(true);
+    if (needed(pressCollFrog, "pressCollFrog")) pressCollFrog->setEnabled(true);
   }
 }
 
 engine::Sequence PlayerState::EnableTrunkAfterAnim() {
   co_await engine::wait(1.0f);
-  if (pressCollTrunk) pressCollTrunk->setEnabled(true);
-  if (rbTrunk) rbTrunk->setGravityScale(2.0f);
+  if (needed(pressCollTrunk, "pressCollTrunk")) pressCollTrunk->setEnabled(true);
+  if (needed(rbTrunk, "rbTrunk")) rbTrunk->setGravityScale(2.0f);
 }
 
 engine::Sequence PlayerState::EnableFrogAfterAnim() {
   startFrogRelease();
   co_await engine::wait(1.0f);
-  if (pressCollFrog) pressCollFrog->setEnabled(true);
+  if (needed(pressCollFrog, "pressCollFrog")) pressCollFrog->setEnabled(true);
 }
 
 // ---- small helpers ----
 
 void PlayerState::stopEnergyBar() {
-  if (barAnim) barAnim->setEnabled(false);
-  if (barParticle) barParticle->stop();
+  if (needed(barAnim, "barAnim")) barAnim->setEnabled(false);
+  if (needed(barParticle, "barParticle")) barParticle->stop();
 }
 
 void PlayerState::releaseCarriedObject() {
@@ -453,13 +453,14 @@ void PlayerState::switchOffColliders() {
 }
 
 void PlayerState::setCameraOffset(float y) {
-  if (!cameraFollow) return;
+  if (!needed(cameraFollow, "cameraFollow")) return;
   const bool right = playerMovement ? playerMovement->facingRight : true;
   cameraFollow->offset = Vec3(right ? kCameraSide : -kCameraSide, y, 0.0f);
 }
 
 void PlayerState::startFrogRelease() {
-  if (frogMovement) frogMovement->startSequence(frogMovement->EnableFrogAfterInstructions());
+  if (needed(frogMovement, "frogMovement"))
+    frogMovement->startSequence(frogMovement->EnableFrogAfterInstructions());
 }
 
 void PlayerState::playAtCamera(const engine::SoundClip& clip, float volume) {

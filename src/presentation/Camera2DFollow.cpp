@@ -31,13 +31,16 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
 
 void Camera2DFollow::describe(engine::TypeBuilder<Camera2DFollow>& t) {
   t.field("target", &Camera2DFollow::target)
-      .field("damping", &Camera2DFollow::damping)
-      .field("lookAheadFactor", &Camera2DFollow::lookAheadFactor)
-      .field("lookAheadReturnSpeed", &Camera2DFollow::lookAheadReturnSpeed)
-      .field("lookAheadMoveThreshold", &Camera2DFollow::lookAheadMoveThreshold)
+      .field("damping", &Camera2DFollow::damping, engine::nonNegative(),
+             engine::atMost(engine::kMaxSeconds))
+      .field("lookAheadFactor", &Camera2DFollow::lookAheadFactor, engine::within(engine::kMaxSize))
+      .field("lookAheadReturnSpeed", &Camera2DFollow::lookAheadReturnSpeed, engine::nonNegative(),
+             engine::atMost(engine::kMaxSize))
+      .field("lookAheadMoveThreshold", &Camera2DFollow::lookAheadMoveThreshold,
+             engine::nonNegative(), engine::atMost(engine::kMaxSize))
       .field("offset", &Camera2DFollow::offset)
-      .field("minPosY", &Camera2DFollow::minPosY)
-      .field("maxPosY", &Camera2DFollow::maxPosY)
+      .field("minPosY", &Camera2DFollow::minPosY, engine::within(engine::kMaxCoordinate))
+      .field("maxPosY", &Camera2DFollow::maxPosY, engine::within(engine::kMaxCoordinate))
       .field("onceStopFollow", &Camera2DFollow::onceStopFollow)
       .field("followPlayer", &Camera2DFollow::followPlayer)
       .field("playerOnLimit", &Camera2DFollow::playerOnLimit)

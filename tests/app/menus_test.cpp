@@ -9,6 +9,7 @@
 #include "app/GameRun.h"
 #include "app/Replay.h"
 #include "app/app_run.h"
+#include "support/ErrorCheck.h"
 
 namespace app_test {
 namespace {
@@ -68,6 +69,7 @@ struct Script {
 // The scene selection's bonus button names a scene that does not exist, and the main menu is
 // one frame away whichever way the player leaves the dialog; touches meanwhile reach only it.
 TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
+  test::expectError("Cannot load scene 'Scene_10'");
   const engine::Vec2 bonus{640, 160}, firstScene{200, 480}, dialogButton{640, 258};
   struct Way {
     const char* name;
@@ -90,6 +92,7 @@ TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
 
 // Completing the last scene there is asks for the scene after it, which is missing.
 TEST(Menus, AfterTheLastSceneTheDialogLeadsBackToTheMainMenu) {
+  test::expectError("Cannot load scene 'Scene_3'");
   app::ReplayData scene2;
   std::string error;
   ASSERT_TRUE(app::readReplay(kSource + "/replays/scene_2.json", scene2, error)) << error;

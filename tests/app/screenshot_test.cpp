@@ -27,6 +27,13 @@ class Picture {
   bool ok() const { return surface_ != nullptr; }
   int width() const { return surface_->w; }
   int height() const { return surface_->h; }
+  /// Whether the pixel (y counted from the bottom) is white.
+  bool whiteAt(int x, int yFromBottom) const {
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) +
+                      (surface_->h - 1 - yFromBottom) * surface_->pitch;
+    const Uint8* p = row + x * 4;
+    return p[0] > 245 && p[1] > 245 && p[2] > 245;
+  }
   /// The mean colour of a box given by its centre, with y counted from the bottom.
   Rgb average(int cx, int cyFromBottom, int half) const {
     Rgb sum{0, 0, 0};
@@ -101,6 +108,37 @@ TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   Rgb band = pic.average(200, 200, 4);  // the dialog's lower left, away from its text
   EXPECT_GT(band.r, band.g + 60);
   EXPECT_GT(band.r, band.b + 60);
+}
+
+// The keyboard's focus is drawn: after Down, a white ring around the main menu's top button,
+// which the same frame without the key does not show.
+TEST(Screenshot, TheKeyboardFocusShowsAsARingAroundItsButton) {
+  TempDir dir;
+  const std::string head = R"({ "format": "liana-replay", "version": 1, "scene": "Scene_Main",
+    "seed": 1, "frames": 20, "prefs": { "Prefs_firstGame": 1 }, "events": [)";
+  writeFile(dir / "none.json", head + "] }");
+  writeFile(dir / "focus.json", head + R"(
+    { "frame": 10, "keys": [{ "key": "Down", "phase": "down" }] },
+    { "frame": 11, "keys": [{ "key": "Down", "phase": "up" }] } ] })");
+  for (const char* name : {"none", "focus"}) {
+    LianaRun r = runLiana({"--headless", "--replay", dir / (std::string(name) + ".json"),
+                           "--screenshot", dir / (std::string(name) + ".png")},
+                          dir);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  }
+  Picture none(dir / "none.png"), focus(dir / "focus.png");
+  ASSERT_TRUE(none.ok() && focus.ok()) << IMG_GetError();
+  int ring = 0, lost = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const bool white = focus.whiteAt(x, y), before = none.whiteAt(x, y);
+      ring += white && !before;
+      lost += before && !white;
+    }
+  // A 4-pixel ring around a button a few hundred pixels wide and about a hundred high.
+  EXPECT_GT(ring, 2000);
+  EXPECT_LT(ring, 20000);
+  EXPECT_EQ(lost, 0);
 }
 
 }  // namespace

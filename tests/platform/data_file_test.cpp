@@ -16,6 +16,7 @@
 #include "platform/data/JsonFile.h"
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
+#include "support/ErrorCheck.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -161,6 +162,7 @@ TEST_F(DataFile, NothingPastTheLimitIsRead) {
 }
 
 TEST_F(DataFile, EveryKindOfDataFileUsesTheOneReader) {
+  test::expectError("is larger than the limit of 8 MiB");
   {
     const std::string file = path("Controller.json");
     makePipe(file);
@@ -184,6 +186,8 @@ TEST_F(DataFile, EveryKindOfDataFileUsesTheOneReader) {
     makeOversized(scenes + "/Scene_Big.json");
     writeText(scenes + "/Scene_Uses.json", R"({"objects": [{"template": "Big"}]})");
     makeOversized(scenes + "/templates/Big.json");
+    test::expectError("Cannot load scene 'Scene_Big': ");
+    test::expectError("Cannot load scene 'Scene_Uses': ");
     Scene scene;
     scene.setLoader(std::make_unique<SceneFile>(std::vector<std::string>{scenes}));
     EXPECT_FALSE(scene.loadSceneNow("Scene_Big"));

@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "support/Harness.h"
 
 namespace phys {
 
@@ -26,7 +27,7 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using test::kFrame;
 inline constexpr float kStep = 0.02f;
 
 /// Writes "<hook> <other object's name>" for every contact hook, with the scene time.

@@ -368,6 +368,37 @@ TEST_P(SdlRenderTest, ShapesOfEveryKindAndSizeCoverTheirBox) {
   EXPECT_FALSE(near(around(image, {-2.3f, 2.5f}, 2), kRed, 60));
 }
 
+TEST_P(SdlRenderTest, ASpriteShowsItsTextureThroughTheMaterialsOffsetAndScale) {
+  writeTwoTonePng(assets / "sprites" / "band.png", 16, 8, kRed, kBlue);
+  SpriteRenderer& s = box("Band", {0.0f, 0.0f, 0.0f}, {4.0f, 2.0f}, {255, 255, 255, 255});
+  s.sprite.name = "band";
+  Material& m = s.material();
+  struct Case {
+    Vec2 offset, scale;
+    Color quarters[4];  // left to right, at x = -1.5, -0.5, 0.5, 1.5
+  };
+  // Each frame after the first draws a look changed since the one before: the looks made for a
+  // sprite are told apart by the offset and scale, never reused for another one.
+  const Case cases[] = {
+      {{0.0f, 0.0f}, {1.0f, 1.0f}, {kRed, kRed, kBlue, kBlue}},
+      {{0.5f, 0.0f}, {1.0f, 1.0f}, {kBlue, kBlue, kRed, kRed}},
+      {{0.0f, 0.0f}, {2.0f, 1.0f}, {kRed, kBlue, kRed, kBlue}},
+      {{0.25f, 0.0f}, {1.0f, 1.0f}, {kRed, kBlue, kBlue, kRed}},
+      {{-0.75f, 3.0f}, {1.0f, 1.0f}, {kRed, kBlue, kBlue, kRed}},
+      {{0.0f, 0.0f}, {1.0f, 1.0f}, {kRed, kRed, kBlue, kBlue}},
+  };
+  for (const Case& c : cases) {
+    m.textureOffset = c.offset;
+    m.textureScale = c.scale;
+    Image image = frame();
+    for (int q = 0; q < 4; ++q) {
+      Color seen = around(image, {-1.5f + q, 0.0f}, 2);
+      EXPECT_TRUE(near(seen, c.quarters[q])) << "offset " << c.offset.x << " scale " << c.scale.x
+                                             << " quarter " << q << ": " << show(seen);
+    }
+  }
+}
+
 TEST_P(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
   writeTwoTonePng(assets / "sprites" / "vine.png", 16, 4, kRed, kGreen);
   Material vine;

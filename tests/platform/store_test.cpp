@@ -101,9 +101,10 @@ TEST_F(StoreFile, DeleteAllPersists) {
 }
 
 TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
-  test::expectError("is not valid JSON; kept it as");
-  test::expectError("is not a JSON object; kept it as");
-  test::expectError(R"(holds a value that is not a 32-bit integer under "Prefs_firstGame")");
+  test::expectError("malformed JSON: ");
+  test::expectError("/: expected an object, found [1,2,3]; kept it as");
+  test::expectError("/Prefs_firstGame: expected a 32-bit integer, found ");
+  test::expectError("/Prefs_firstGame: duplicate key; kept it as");
 
   struct Case {
     const char* what;
@@ -141,6 +142,7 @@ TEST_F(StoreFile, UnusableFileIsKeptAsideAndReportedAndTheStoreStartsEmpty) {
 }
 
 TEST_F(StoreFile, FilesThatAreNoSettingsAreKeptAsideWithoutBeingRead) {
+  test::expectError("Stored settings cannot be used: ");
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;
@@ -199,6 +201,7 @@ TEST_F(StoreFile, TemporaryFilesOfEarlierRunsAreRemovedAtTheStart) {
 }
 
 TEST_F(StoreFile, AStoreThatCannotSaveSaysSoInItsSaveProblem) {
+  test::expectError("is a folder, not a file; started from defaults, kept in memory only");
   auto fine = makeFileStore(path_, log_);
   fine->setInt("Prefs_firstGame", 1);
   EXPECT_EQ(fine->saveProblem(), "");
@@ -214,7 +217,8 @@ TEST_F(StoreFile, AStoreThatCannotSaveSaysSoInItsSaveProblem) {
 }
 
 TEST_F(StoreFile, AnEarlierCopyAsideIsNeverOverwritten) {
-  test::expectError("is not valid JSON; kept it as");
+  test::expectError("malformed JSON: expected a value, found 'first'; kept it as");
+  test::expectError("malformed JSON: expected a value, found 'second'; kept it as");
 
   writeRaw("first broken");
   makeFileStore(path_, log_);

@@ -28,7 +28,11 @@ using engine::Vec2;
 using engine::Vec3;
 
 struct ThrowWorld : World {
-  ThrowWorld() : World("throw_world") { step(10); }
+  // The scene's "Ghost" lacks a collider on purpose, and every run reports it once.
+  ThrowWorld() : World("throw_world") {
+    test::expectError("TargetController on 'Ghost': no collider");
+    step(10);
+  }
   game::PlayerInteraction& attack() { return component<game::PlayerInteraction>("Player"); }
   game::BarController& bar() { return component<game::BarController>("EnergyBar"); }
   engine::UiFillImage& gauge() { return component<engine::UiFillImage>("EnergyBar"); }
@@ -101,7 +105,7 @@ TEST(Attack, TheCharacterTurnsToATargetBehindItOrStraightAboveIt) {
   for (Case c : {Case{"Frog", false}, Case{"Master_Insect", true}, Case{"Frog2", true}}) {
     SCOPED_TRACE(c.target);
     ThrowWorld w;
-    if (std::string(c.target) == "Frog2") w.placePlayer({-6.0f, 0.0f});  // exactly below it
+    if (std::string(c.target) == "Frog2") w.placePlayer("BelowFrog2");  // exactly below it
     w.step(5);
     w.tap(w.object(c.target).position().xy());
     w.step(2);
@@ -160,6 +164,8 @@ TEST(Attack, AHeldSteeringFingerGetsItsRegistrationBackAfterTheAttack) {
 }
 
 TEST(Attack, ADeathDuringTheRefillLeavesTheBarEmpty) {
+  // The throwing world has no scene handler to report the death to.
+  test::expectError("PlayerState on 'Player': no sceneHandler to tell that the scene failed");
   ThrowWorld w;
   w.scene().log().clear();
   w.tap(w.object("Frog").position().xy());

@@ -169,8 +169,15 @@ TEST(Contacts, SteppingOnTheMasterTurtleStartsItsTrip) {
   w.placePlayer("OnTurtle");
   w.step(3);
   EXPECT_TRUE(w.state().onMovilObject);
-  // Each of the character's colliders entering the back asks once; the turtle starts one trip.
-  EXPECT_GE(w.component<game::TurtleController>("MasterTurtle").moveRequests(), 1);
+  // The turtle wakes and, 2.4 s after the character's arrival, sets off with it.
+  auto& turtle = w.component<game::TurtleController>("MasterTurtle");
+  EXPECT_FALSE(turtle.goingTurtle);
+  const float x = w.object("MasterTurtle").position().x;
+  w.step(142);
+  EXPECT_FALSE(turtle.goingTurtle);
+  ASSERT_GT(w.stepUntil([&] { return turtle.goingTurtle; }, 6), 0);
+  w.step(10);
+  EXPECT_GT(w.object("MasterTurtle").position().x, x);
 }
 
 TEST(Contacts, ADeathDropsTheCarriedObject) {
@@ -181,6 +188,8 @@ TEST(Contacts, ADeathDropsTheCarriedObject) {
     trunk = &w.scene().createObject("MO Trunk");
     trunk->setPosition(Vec3(-4.0f, 3.0f, 0.0f));
     trunk->addComponent<engine::RigidBody>().setGravityScale(0.0f);
+    trunk->addComponent<engine::BoxCollider>();
+    trunk->addComponent<engine::AudioSource>();
     carried = &trunk->addComponent<game::ObjectMovil>();
     carried->playerDrag = &w.drag();
     carried->playerState = &w.state();

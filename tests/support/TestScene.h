@@ -9,7 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "support/ErrorCheck.h"
+#include "support/Harness.h"
 
 namespace test {
 
@@ -68,7 +68,5 @@ inline bool loggedError(engine::Scene& scene, const std::string& text) {
     if (line.level == engine::Log::Level::Error && line.text == text) return true;
   return false;
 }
-
-inline constexpr float kFrame = 1.0f / 60.0f;
 
 }  // namespace test

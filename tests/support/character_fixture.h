@@ -75,7 +75,7 @@ class World : public test::Harness {
 
   /// Puts the character with its feet at the marker `name` (before the first frame or between
   /// frames).
-  void placePlayer(const std::string& name) {
+  void placePlayer(const char* name) {
     const Vec3 at = marker(name);
     placePlayer(Vec2(at.x, at.y));
   }

@@ -13,6 +13,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEffect.h"
+#include "support/ErrorCheck.h"
 #include "world/Rocking.h"
 
 namespace {
@@ -205,14 +206,14 @@ TEST(Carry, AGroundObjectTakesTapsOnlyWhileTheCharacterIsNotWellAboveIt) {
   World w;
   w.step(10);
   // On top of the rock (top at 0.8): the character's centre is 1.31 above the rock's.
-  w.placePlayer({-4.0f, 0.8f});
+  w.placePlayer("OnRock");
   w.step(20);
   ASSERT_TRUE(w.movement().isGrounded);
   w.tapObject("MO Rock");
   w.step(5);
   EXPECT_FALSE(w.movable("MO Rock").isDragging);
   // Level with it, the tap counts.
-  w.placePlayer({-2.0f, 0.0f});
+  w.placePlayer("BesideRock");
   w.step(20);
   w.tapObject("MO Rock");
   w.step(5);
@@ -221,7 +222,7 @@ TEST(Carry, AGroundObjectTakesTapsOnlyWhileTheCharacterIsNotWellAboveIt) {
 
 TEST(Carry, ATrunkInWaterFloatsBecomesGroundDriftsAndCarriesTheCharacter) {
   World w;
-  w.placePlayer({5.0f, 0.0f});
+  w.placePlayer("BeforeWater");
   w.step(10);
   engine::SceneObject& o = w.object("MO Trunk");
   ASSERT_GT(pickUp(w, "MO Trunk"), 0);
@@ -274,6 +275,8 @@ TEST(Carry, ARockInWaterRisesAndASecondWaterContactChangesNothing) {
 }
 
 TEST(Carry, AnObjectWithoutItsBodyOrSoundIsReportedOnceAndLeavesTheCharacterFree) {
+  test::expectError("ObjectMovil on 'MO Trunk': no RigidBody on the object");
+  test::expectError("ObjectMovil on 'MO Rock': no AudioSource on the object");
   World w("carry_broken");
   EXPECT_EQ(w.errorsWith("no RigidBody"), 1);
   EXPECT_EQ(w.errorsWith("no AudioSource"), 1);

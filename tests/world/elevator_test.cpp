@@ -147,7 +147,7 @@ TEST(Elevator, ATripTurnsThePulleyScrollsTheRopesAndEndsOnItsStop) {
 
 TEST(Elevator, TheCageCarriesTheCharacterWhileItIsInsideAndLetsItGoMidTrip) {
   Elevator e;
-  e.w.placePlayerOn({20.0f, 0.0f});
+  e.w.placePlayerOn("InElevatorCage");
   ASSERT_GT(e.w.stepUntil([&] { return e.w.player().parent() != nullptr; }, 30), 0);
   EXPECT_EQ(e.w.player().parent(), &e.w.object("Elevator"));
   e.tapLever(0);

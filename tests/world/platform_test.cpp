@@ -68,7 +68,7 @@ TEST(Platforms, AMoverTurnsShortOfItsEndAndItsPathCreeps) {
 TEST(Platforms, AMoverCarriesTheCharacterWhileItIsInsideItsZone) {
   World w("world_platforms");
   w.step(2);
-  w.placePlayerOn({40.0f, w.pos("Vertical").y + 0.2f});
+  w.placePlayerOn({w.marker("AtVertical").x, w.pos("Vertical").y + 0.2f});
   ASSERT_GT(w.stepUntil([&] { return w.player().parent() != nullptr; }, 30), 0);
   EXPECT_EQ(w.player().parent(), &w.object("Vertical"));
   // The rider keeps its place on the platform as it rises.
@@ -82,7 +82,7 @@ TEST(Platforms, AMoverCarriesTheCharacterWhileItIsInsideItsZone) {
   w.player().setPosition(Vec3(45.0f, p.y, p.z));
   w.step(2);
   EXPECT_EQ(w.player().parent(), nullptr);
-  w.placePlayerOn({40.0f, w.pos("Vertical").y + 0.2f});
+  w.placePlayerOn({w.marker("AtVertical").x, w.pos("Vertical").y + 0.2f});
   ASSERT_GT(w.stepUntil([&] { return w.player().parent() != nullptr; }, 30), 0);
 }
 

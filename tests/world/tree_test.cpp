@@ -42,7 +42,7 @@ TEST(Trees, OnlyARunningCharacterPassingThroughMakesTheTreeRustle) {
     World w("world_objects");
     auto& rustle = w.component<engine::AudioSource>("Tree");
     w.step(2);
-    w.placePlayerOn({40.0f, 0.0f});
+    w.placePlayerOn("BelowTree");
     setSpeed(w, speed);
     w.step(3);
     EXPECT_EQ(rustle.isPlaying(), speed > 60.0f);

@@ -154,7 +154,7 @@ void AnimatorLibrary::remove(std::string_view name) {
 
 void Animator::describe(TypeBuilder<Animator>& t) {
   t.field("controller", &Animator::controller)
-      .field("speed", &Animator::speed)
+      .field("speed", &Animator::speed, within(kMaxSpeed))
       .op("Play", &Animator::Play)
       .op("SetTrigger", &Animator::SetTrigger);
 }

@@ -123,8 +123,9 @@ class Animator : public Component {
   /// The controller, looked up by name in AnimatorLibrary::global() when first needed (and again
   /// after the name changes).
   AnimatorControllerAsset controller;
-  /// Playback speed of every state.
+  /// Playback speed of every state (negative plays backward), within kMaxSpeed.
   float speed = 1.0f;
+  static constexpr double kMaxSpeed = 1e3;
 
   static void describe(TypeBuilder<Animator>& t);
 

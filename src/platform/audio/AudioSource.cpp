@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include <cmath>
+
 #include "platform/core/Scene.h"
 
 namespace engine {
@@ -11,11 +13,16 @@ void AudioSource::setClip(SoundClip clip) {
 }
 
 void AudioSource::setVolume(float volume) {
+  if (!std::isfinite(volume)) {
+    acceptField(*this, "volume", volume);  // logs the refusal
+    return;
+  }
   volume_ = clamp01(volume);
   if (isPlaying()) scene().audio().setVolume(voice_, volume_);
 }
 
 void AudioSource::setPitch(float pitch) {
+  if (!acceptField(*this, "pitch", pitch)) return;
   pitch_ = pitch;
   if (isPlaying()) scene().audio().setPitch(voice_, pitch_);
 }
@@ -58,8 +65,10 @@ void AudioSource::onDestroy() {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.field("clip", &AudioSource::clip_)
-      .field("volume", &AudioSource::volume_)
-      .field("pitch", &AudioSource::pitch_)
+      .field("volume", &AudioSource::volume_, nonNegative(), atMost(1.0),
+             setter(&AudioSource::setVolume))
+      .field("pitch", &AudioSource::pitch_, positive(), atMost(kMaxPitch),
+             setter(&AudioSource::setPitch))
       .field("loop", &AudioSource::loop_)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .op("Play", &AudioSource::Play)

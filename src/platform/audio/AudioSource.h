@@ -18,8 +18,11 @@ class AudioSource : public Component {
   void setClip(SoundClip clip);
   float volume() const { return volume_; }
   void setVolume(float volume);
+  /// More than 0, at most kMaxPitch; refused otherwise (one error line, the last valid pitch
+  /// stays). A volume outside 0..1 is clamped; one that is not finite is refused.
   float pitch() const { return pitch_; }
   void setPitch(float pitch);
+  static constexpr double kMaxPitch = 100.0;
   bool loop() const { return loop_; }
   void setLoop(bool loop) { loop_ = loop; }
   bool playOnAwake = false;

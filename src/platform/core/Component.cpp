@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneInternals.h"
 #include "platform/core/SequenceScheduler.h"
@@ -11,6 +12,15 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (object_) object_->scene().internals().refreshEnabled(*this);
+}
+
+void Component::warnMissing(std::string_view field) const {
+  for (const auto& f : missingWarned_)
+    if (f == field) return;
+  missingWarned_.emplace_back(field);
+  if (object_ == nullptr) return;
+  object_->scene().log().warning(std::string(typeName()) + " on '" + object_->name() + "': " +
+                                 std::string(field) + " is not set; what needs it is skipped");
 }
 
 bool Component::isActiveAndEnabled() const {

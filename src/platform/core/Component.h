@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -74,6 +75,20 @@ class Component : public Tracked {
   /// Ends every sequence this component started.
   void stopAllSequences();
 
+  /// The target of an optional reference that the behaviour needs now. When it is empty (never
+  /// set in the scene data, or its target destroyed), one warning names the object and the
+  /// field, once for this component and field, and the caller skips what needed it:
+  ///
+  ///   if (auto* camera = needed(cameraFollow, "cameraFollow")) camera->followPlayer = false;
+  template <class T>
+  T* needed(const Ref<T>& ref, std::string_view field) const {
+    T* target = ref.get();
+    if (target == nullptr) warnMissing(field);
+    return target;
+  }
+  /// Logs, once for this component and field, that `field` is not set.
+  void warnMissing(std::string_view field) const;
+
   /// Whether onCreate ran and the component is not destroyed.
   bool isCreated() const { return created_ && !destroyed_; }
   bool isStarted() const { return started_; }
@@ -94,6 +109,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not run since
   bool destroyed_ = false;
+  mutable std::vector<std::string> missingWarned_;  // fields named by warnMissing
 };
 
 /// The per-frame hooks a component type overrides. The loop keeps one list per hook, so a

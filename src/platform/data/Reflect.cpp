@@ -36,15 +36,6 @@ std::string readableTypeName(std::string_view mangled) {
   return name.substr(start);
 }
 
-std::string numberText(double v, bool isFloat) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[32];
-  auto res = isFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
-                     : std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-  return std::string(buf, res.ptr);
-}
-
 std::string limitText(const Limit& l) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", l.value);
@@ -112,6 +103,16 @@ bool checkNumbers(const ValueType& type, const void* value, const std::vector<Li
 }
 
 }  // namespace
+
+std::string numberText(double v, bool isFloat) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  auto res = isFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v),
+                                     std::chars_format::general)
+                     : std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+  return std::string(buf, res.ptr);
+}
 
 std::string checkNumber(double v, bool isFloat, const std::vector<Limit>& limits) {
   if (!std::isfinite(v)) return "expected a finite number, found " + numberText(v, isFloat);

@@ -207,11 +207,14 @@ inline Range within(double r) {
 /// What a level can hold: a level is at most some thousands of units across, so positions
 /// (object positions, joint anchors) stay within kMaxCoordinate of the origin and sizes (box and
 /// sprite sizes, radii, offsets and outline points about an object) within kMaxSize. Scales stay
-/// within kMaxScale; rotations within kMaxRotation degrees.
+/// within kMaxScale; rotations within kMaxRotation degrees. (Limits are checked on the value
+/// written; a deep chain of scales is the physics layer's to keep in bounds.)
 inline constexpr double kMaxCoordinate = 1e5;
 inline constexpr double kMaxSize = 1e4;
 inline constexpr double kMaxScale = 1e4;
 inline constexpr double kMaxRotation = 1e6;
+/// Durations and delays in scene data stay within kMaxSeconds (close to three hours).
+inline constexpr double kMaxSeconds = 1e4;
 
 /// A reference the component cannot work without: left empty in scene data, it is a load error.
 struct Required {};
@@ -273,6 +276,8 @@ struct FieldProblem {
 /// loader's to find: references are resolved after the values are read.) Returns false and fills
 /// `problem` when a rule is broken.
 bool checkFieldValue(const FieldInfo& field, const void* value, FieldProblem& problem);
+/// A number as messages show it: the shortest text that reads back as the same value.
+std::string numberText(double value, bool isFloat = true);
 /// The limits alone, on one number: "" when it keeps them, else "expected more than 0, found -2".
 std::string checkNumber(double value, bool isFloat, const std::vector<Limit>& limits);
 

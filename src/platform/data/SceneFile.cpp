@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/AnimatorControllerFile.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/MaterialFile.h"
 #include "platform/data/SceneSpec.h"
 
 namespace engine {
@@ -116,6 +117,7 @@ class Builder {
       return !files_.templateFile(name).empty();
     };
     ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
+      if (kind == AssetKind::Material) return loadMaterial(name);
       return kind != AssetKind::AnimatorController || loadController(name, why);
     };
     if (holdsReferences(*info.type)) {
@@ -198,6 +200,18 @@ class Builder {
     return true;
   }
 
+  /// Reads a material the scene names, when it has a file, into the shared library, once a load.
+  bool loadMaterial(const std::string& name) {
+    if (!materials_.insert(name).second) return true;
+    std::string file = files_.materialFile(name);
+    if (file.empty()) return true;  // a plain material of that name
+    Material material;
+    std::string error;
+    if (!loadMaterialFile(file, name, material, error)) throw SceneError(error);
+    MaterialLibrary::global().add(std::move(material));
+    return true;
+  }
+
   [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
     throw SceneError(dataErrorText(*r.field->file, r.path, message));
   }
@@ -251,6 +265,7 @@ class Builder {
   std::vector<ComponentSpec*> components_;
   std::vector<const ObjectSpec*> roots_;
   std::set<std::string> controllers_;
+  std::set<std::string> materials_;
 };
 
 std::string folderList(const std::vector<std::string>& folders) {
@@ -294,6 +309,9 @@ std::string SceneFile::templateFile(std::string_view name) const {
 }
 std::string SceneFile::animatorFile(std::string_view name) const {
   return findFile("animators/", name);
+}
+std::string SceneFile::materialFile(std::string_view name) const {
+  return findFile("materials/", name);
 }
 
 std::vector<std::string> SceneFile::listNames(std::string_view sub) const {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The JSON scene loader: scenes/<Name>.json for scenes, scenes/templates/<Name>.json for
-// templates, scenes/animators/<Name>.json for animation controllers. docs/scene-format.md
+// templates, scenes/animators/<Name>.json for animation controllers, scenes/materials/<Name>.json
+// for materials (MaterialFile.h). docs/scene-format.md
 // describes the format. A load either builds the whole scene or fails with one message naming
 // the file, the JSON path and what was expected; the runtime then drops what was built.
 
@@ -47,6 +48,8 @@ class SceneFile : public SceneLoader {
   std::string sceneFile(std::string_view name) const;
   std::string templateFile(std::string_view name) const;
   std::string animatorFile(std::string_view name) const;
+  /// The file of material `name` (scenes/materials/), or "" when it has none.
+  std::string materialFile(std::string_view name) const;
 
  private:
   std::string findFile(std::string_view sub, std::string_view name) const;

@@ -217,12 +217,14 @@ void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& desc, cons
   if (!scope.ids.emplace(id, &desc).second) fail(file, path, "duplicate id \"" + id + "\"");
 }
 
+// The loops below name their bindings in the lambdas' captures: clang before 16 cannot capture a
+// structured binding otherwise.
 void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
                      const std::string& path, Scope& scope, PatchKind kind, int depth) {
   if (!j.is_object()) fail(file, path, "expected an object, found " + describeJson(j));
   for (const auto& [key, v] : j.items()) {
     std::string p = jsonPath(path, key);
-    noting(file, [&] {
+    noting(file, [&, &key = key, &v = v] {
       if (key == "id") {
         if (!v.is_string() || !isPlainName(v.get_ref<const std::string&>()))
           fail(file, p, "expected an id (letters, digits, '_' or '-'), found " + describeJson(v));
@@ -265,7 +267,7 @@ void Expander::patchTransform(ObjectSpec& desc, const Json& j, const std::string
   if (!j.is_object()) throw DataError(path, "expected an object, found " + describeJson(j));
   for (const auto& [key, v] : j.items()) {
     std::string p = jsonPath(path, key);
-    noting(file, [&] {
+    noting(file, [&, &key = key, &v = v] {
       if (key == "position") {
         desc.position = readBoundedVec3(v, p, kMaxCoordinate);
       } else if (key == "rotation") {
@@ -289,7 +291,9 @@ void Expander::patchComponents(ObjectSpec& desc, const Json& j, const std::strin
   if (!j.is_object())
     throw DataError(path, "expected an object of components by type, found " + describeJson(j));
   for (const auto& [key, v] : j.items())
-    noting(file, [&] { patchComponent(desc, key, v, file, jsonPath(path, key), scope); });
+    noting(file, [&, &key = key, &v = v] {
+      patchComponent(desc, key, v, file, jsonPath(path, key), scope);
+    });
 }
 
 void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Json& j,
@@ -320,7 +324,7 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
   }
   for (const auto& [name, v] : j.items()) {
     std::string p = jsonPath(path, name);
-    noting(file, [&] {
+    noting(file, [&, &name = name, &v = v] {
       if (name == "enabled") {
         c->enabled = readBool(v, p);
         return;
@@ -345,7 +349,7 @@ void Expander::applyOverrides(ObjectSpec& root, const Json& j, const std::string
     throw DataError(path, "expected an object of child name paths, found " + describeJson(j));
   for (const auto& [namePath, v] : j.items()) {
     std::string p = jsonPath(path, namePath);
-    noting(file, [&] {
+    noting(file, [&, &namePath = namePath, &v = v] {
       ObjectSpec* target = namePath.empty() ? nullptr : findChild(root, namePath);
       if (!target) throw DataError(p, "no child \"" + namePath + "\" in the template");
       patch(*target, v, file, p, scope, PatchKind::Override, depth);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,8 +153,10 @@ fs::path freeCorruptPath(const fs::path& path) {
   for (int n = 1;; ++n) {
     fs::path candidate = path;
     candidate += ".corrupt-" + std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
+    // A link counts as taken even when it points nowhere: the copy aside may be a link. A name
+    // that cannot be looked at is tried; the rename then says why it fails.
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0) return candidate;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
@@ -193,7 +194,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   c.changes_ = 0;  // built from the settings as they are
 
   detail::ShapeBuild build;
-  c.buildShape(s.placement, build);
+  buildWithinReach(c, s.placement, build);
   for (detail::ShapeBuild::Shape& shape : build.shapes) {
     b2FixtureDef def;
     switch (shape.type) {
@@ -225,6 +226,16 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   }
 }
 
+void Physics::Impl::buildWithinReach(const Collider& c, const detail::Placement& placement,
+                                     detail::ShapeBuild& out) {
+  c.buildShape(placement, out);
+  if (out.withinReach()) return;
+  out = {};
+  scene.log().error(std::string(c.typeName()) + " on '" + c.object().name() +
+                    "': its shape reaches beyond what the world can hold (the scales of its "
+                    "parents multiply); left out");
+}
+
 void Physics::Impl::detach(Collider& c) {
   detail::ColliderState& s = *c.state_;
   if (s.body == nullptr) return;
@@ -248,7 +259,7 @@ void Physics::Impl::reshape(Collider& c) {
   int levels = 0;
   const detail::Placement placement = placementOf(c, s.rigid, levels);
   detail::ShapeBuild build;
-  c.buildShape(placement, build);
+  buildWithinReach(c, placement, build);
   bool sameLayout = build.shapes.size() == s.fixtures.size();
   for (std::size_t i = 0; sameLayout && i < s.fixtures.size(); ++i) {
     sameLayout = s.fixtures[i]->GetType() == build.shapes[i].type;

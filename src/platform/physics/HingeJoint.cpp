@@ -27,8 +27,7 @@ void HingeJoint::describe(TypeBuilder<HingeJoint>& t) {
 
 std::string HingeJoint::limitsProblem(float lower, float upper) {
   if (lower <= upper) return {};
-  return "expected at least lowerAngle (" + std::to_string(lower) + "), found " +
-         std::to_string(upper);
+  return "expected at least lowerAngle (" + numberText(lower) + "), found " + numberText(upper);
 }
 
 void HingeJoint::setLowerAngle(float degrees) {

@@ -116,6 +116,18 @@ std::vector<b2Vec2> convexHull(std::span<const b2Vec2> points) {
 
 // ---- ShapeBuild ----
 
+bool ShapeBuild::withinReach() const {
+  auto ok = [](float v) { return std::isfinite(v) && std::fabs(v) <= kReach; };
+  return std::all_of(parts.begin(), parts.end(), [&](const ExactPart& part) {
+    if (!ok(part.radius)) return false;
+    for (int i = 0; i < part.count; ++i) {
+      const b2Vec2 p = part.v[static_cast<std::size_t>(i)];
+      if (!ok(p.x) || !ok(p.y)) return false;
+    }
+    return true;
+  });
+}
+
 bool allOnePoint(std::span<const Vec2> points) {
   return std::all_of(points.begin(), points.end(), [&](const Vec2& p) {
     return Vec2::distance(p, points.front()) <= kWeldDistance;

@@ -132,6 +132,12 @@ struct ShapeBuild {
   void addEdge(b2Vec2 a, b2Vec2 b);
   /// The capsule around segment a-b: two circles and the box between them.
   void addCapsule(b2Vec2 a, b2Vec2 b, float radius);
+
+  /// Whether every vertex and radius is finite and within kReach of the body's origin. The data
+  /// rules hold each value in bounds, but scales multiply down a chain of parents: a shape beyond
+  /// this is left out rather than handed to Box2D.
+  bool withinReach() const;
+  static constexpr float kReach = 1e7f;
 };
 
 /// The distance from a point (in the part's frame) to a part; 0 inside or on it.
@@ -309,6 +315,9 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   /// Resolves the collider's body and builds its fixtures.
   void attach(Collider& c);
   void attachExcluding(Collider& c, const RigidBody* excluded);
+  /// The collider's shape, or none (with one error line) when it is out of reach.
+  void buildWithinReach(const Collider& c, const detail::Placement& placement,
+                        detail::ShapeBuild& out);
   /// Removes its fixtures (and its own static body).
   void detach(Collider& c);
   /// Rebuilds the shape in place when the fixture layout allows (contacts survive), else anew.

@@ -6,7 +6,7 @@
 namespace engine {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-  t.field("orthographicSize", &Camera::orthographicSize)
+  t.field("orthographicSize", &Camera::orthographicSize, positive(), atMost(kMaxSize))
       .field("backgroundColor", &Camera::backgroundColor);
 }
 

@@ -94,10 +94,10 @@ Rect LineRenderer::bounds() const {
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
   describeRenderer(t);
-  t.field("positions", &LineRenderer::positions)
+  t.field("positions", &LineRenderer::positions, within(kMaxCoordinate))
       .field("useWorldSpace", &LineRenderer::useWorldSpace)
-      .field("startWidth", &LineRenderer::startWidth)
-      .field("endWidth", &LineRenderer::endWidth)
+      .field("startWidth", &LineRenderer::startWidth, nonNegative(), atMost(kMaxSize))
+      .field("endWidth", &LineRenderer::endWidth, nonNegative(), atMost(kMaxSize))
       .field("color", &LineRenderer::color)
       .field("smoothing", &LineRenderer::smoothing, atLeast(0), atMost(16));
 }

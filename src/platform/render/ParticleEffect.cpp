@@ -94,13 +94,13 @@ void gradientField(TypeBuilder<ParticleEffect>& t, const char* name, V Gradient:
 void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
   t.field("playOnAwake", &ParticleEffect::playOnAwake)
       .field("loop", &ParticleEffect::loop)
-      .field("duration", &ParticleEffect::duration)
+      .field("duration", &ParticleEffect::duration, nonNegative(), atMost(kMaxSeconds))
       .field("emissionRate", &ParticleEffect::emissionRate, nonNegative(), atMost(kMaxEmissionRate))
-      .field("lifetime", &ParticleEffect::lifetime)
-      .field("startSpeed", &ParticleEffect::startSpeed)
-      .field("startSize", &ParticleEffect::startSize)
+      .field("lifetime", &ParticleEffect::lifetime, nonNegative(), atMost(kMaxSeconds))
+      .field("startSpeed", &ParticleEffect::startSpeed, within(kMaxSize))
+      .field("startSize", &ParticleEffect::startSize, nonNegative(), atMost(kMaxSize))
       .field("startColor", &ParticleEffect::startColor)
-      .field("gravityModifier", &ParticleEffect::gravityModifier)
+      .field("gravityModifier", &ParticleEffect::gravityModifier, within(kMaxGravity))
       .field("maxParticles", &ParticleEffect::maxParticles, nonNegative(), atMost(kMaxParticleCap))
       .field("colorOverLifetimeEnabled", &ParticleEffect::colorOverLifetimeEnabled)
       .field("sortingOrder", &ParticleEffect::sortingOrder);

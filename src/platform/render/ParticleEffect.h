@@ -30,6 +30,8 @@ class ParticleEffect : public Component {
 
   bool playOnAwake = true;
   bool loop = true;
+  /// The gravity factor the scene data may ask.
+  static constexpr double kMaxGravity = 1e3;
   float duration = 5.0f;
   float emissionRate = 10.0f;
   float lifetime = 5.0f;

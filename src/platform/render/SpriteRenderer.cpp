@@ -37,7 +37,7 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
   describeRenderer(t);
   t.field("sprite", &SpriteRenderer::sprite)
       .field("color", &SpriteRenderer::color)
-      .field("size", &SpriteRenderer::size)
+      .field("size", &SpriteRenderer::size, nonNegative(), atMost(kMaxSize))
       .field("flipX", &SpriteRenderer::flipX)
       .field("flipY", &SpriteRenderer::flipY)
       .field("drawShape", &SpriteRenderer::drawShape)

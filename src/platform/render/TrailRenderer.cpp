@@ -43,11 +43,12 @@ Rect TrailRenderer::bounds() const {
 
 void TrailRenderer::describe(TypeBuilder<TrailRenderer>& t) {
   describeRenderer(t);
-  t.field("time", &TrailRenderer::time)
-      .field("startWidth", &TrailRenderer::startWidth)
-      .field("endWidth", &TrailRenderer::endWidth)
+  t.field("time", &TrailRenderer::time, nonNegative(), atMost(kMaxSeconds))
+      .field("startWidth", &TrailRenderer::startWidth, nonNegative(), atMost(kMaxSize))
+      .field("endWidth", &TrailRenderer::endWidth, nonNegative(), atMost(kMaxSize))
       .field("color", &TrailRenderer::color)
-      .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .field("minVertexDistance", &TrailRenderer::minVertexDistance, nonNegative(),
+             atMost(kMaxSize))
       .field("emitting", &TrailRenderer::emitting)
       .op("Clear", &TrailRenderer::Clear);
 }

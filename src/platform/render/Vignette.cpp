@@ -13,7 +13,7 @@ void Vignette::setIntensity(float value) {
 }
 
 void Vignette::describe(TypeBuilder<Vignette>& t) {
-  t.field("intensity", &Vignette::intensity_).field("color", &Vignette::color);
+  t.field("intensity", &Vignette::intensity_, nonNegative(), atMost(1.0)).field("color", &Vignette::color);
 }
 
 LIANA_COMPONENT(Vignette)

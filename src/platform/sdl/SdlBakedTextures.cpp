@@ -16,6 +16,10 @@ std::size_t SdlBakedTextures::Hash::operator()(const BakedLook& k) const {
   mix(static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height));
   mix(static_cast<std::uint64_t>(k.tint) << 32 | k.outlineColor);
   mix(static_cast<std::uint64_t>(k.outline) << 2 | (k.flipX ? 1u : 0u) | (k.flipY ? 2u : 0u));
+  mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.offsetX)) << 32 |
+      static_cast<std::uint32_t>(k.offsetY));
+  mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.scaleX)) << 32 |
+      static_cast<std::uint32_t>(k.scaleY));
   return h;
 }
 

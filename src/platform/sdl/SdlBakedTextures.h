@@ -32,6 +32,12 @@ struct BakedLook {
   std::uint32_t outlineColor = 0;
   bool flipX = false;
   bool flipY = false;
+  /// The material's texture offset in whole pixels of the look (0..width-1, 0..height-1) and
+  /// its scale in 1/256 steps (256 = 1): a scrolling or tiled texture is a look of its own.
+  int offsetX = 0;
+  int offsetY = 0;
+  int scaleX = 256;
+  int scaleY = 256;
 
   bool operator==(const BakedLook&) const = default;
 };

@@ -76,6 +76,31 @@ SDL_Surface* stretchedSurface(SDL_Surface* src, int width, int height) {
   return out;
 }
 
+SDL_Surface* tiledSurface(SDL_Surface* src, int width, int height, int offsetPixelsX,
+                          int offsetPixelsY, float scaleX, float scaleY) {
+  SDL_Surface* flat = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!flat) return nullptr;
+  SDL_Surface* out = newPixelSurface(width, height);
+  if (!out) {
+    SDL_FreeSurface(flat);
+    return nullptr;
+  }
+  // Nearest texel of the repeated texture; texture v grows upward, surface rows downward.
+  auto wrap = [](double t) { return t - std::floor(t); };
+  for (int y = 0; y < height; ++y) {
+    const double v = wrap(((height - 1 - y + 0.5) * scaleY + offsetPixelsY) / height);
+    const int sy = std::min(flat->h - 1, static_cast<int>(v * flat->h));
+    const std::uint32_t* s = row(flat, flat->h - 1 - sy);
+    std::uint32_t* d = row(out, y);
+    for (int x = 0; x < width; ++x) {
+      const double u = wrap(((x + 0.5) * scaleX + offsetPixelsX) / width);
+      d[x] = s[std::min(flat->w - 1, static_cast<int>(u * flat->w))];
+    }
+  }
+  SDL_FreeSurface(flat);
+  return out;
+}
+
 void tintSurface(SDL_Surface* s, Color tint) {
   if (tint == Color{255, 255, 255, 255}) return;
   const std::uint32_t m[4] = {tint.b, tint.g, tint.r, tint.a};  // ARGB8888: b is the low byte

@@ -19,6 +19,12 @@ SDL_Surface* newPixelSurface(int width, int height);
 SDL_Surface* mirroredSurface(SDL_Surface* source, bool flipX, bool flipY);
 /// A copy stretched to `width` x `height` with bilinear filtering.
 SDL_Surface* stretchedSurface(SDL_Surface* source, int width, int height);
+/// A new width x height surface showing `source` through a texture offset and scale (tiling), in
+/// texture units: the texture repeats, so a scale of 2 shows it twice and an offset of 0.5 moves
+/// it by half its size. `offsetPixels` is the offset already turned into whole pixels of the new
+/// surface, one texture unit being its width (x, to the right) or height (y, upward).
+SDL_Surface* tiledSurface(SDL_Surface* source, int width, int height, int offsetPixelsX,
+                          int offsetPixelsY, float scaleX, float scaleY);
 /// Multiplies every pixel by `tint` (channels and alpha).
 void tintSurface(SDL_Surface* surface, Color tint);
 /// A copy turned by `degrees` counter-clockwise (as seen on screen, y up), on a surface just

@@ -226,7 +226,8 @@ void SdlRenderer::drawItem(const Item& item) {
 void SdlRenderer::drawSprite(const SpriteRenderer& s) {
   Vec2 size = s.worldSize() * view_.pixelsPerUnit;
   if (size.x < 0.25f && size.y < 0.25f) return;
-  Color tint = multiply(s.color, s.activeMaterial().color);
+  const Material& material = s.activeMaterial();
+  Color tint = multiply(s.color, material.color);
   if (tint.a == 0 && s.outlineColor.a == 0) return;
   Vec2 centre = view_.toPixels(s.worldCentre());
   float rotation = s.object().rotation();
@@ -234,9 +235,12 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
     if (auto sprite = textures_.get(s.sprite.name)) {
       if (tint.a == 0) return;
       bool flipY = s.flipY != (s.object().lossyScale().y < 0.0f);
-      if (path_ == DrawPath::ScaledTextures ||
+      // A texture offset or scale is drawn from a look made with it, on every path.
+      const bool plainTexture =
+          material.textureOffset == Vec2(0.0f, 0.0f) && material.textureScale == Vec2(1.0f, 1.0f);
+      if ((path_ == DrawPath::ScaledTextures && plainTexture) ||
           !drawBakedSprite(sprite, s.sprite.name, centre, size, rotation, s.mirroredX(), flipY,
-                           tint))
+                           tint, material))
         drawScaled(sizedTexture(sprite, s.sprite.name, size), centre, size, rotation, s.mirroredX(),
                    flipY, tint);
       ++stats_.sprites;
@@ -249,7 +253,7 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
 
 bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::string_view name,
                                   Vec2 centre, Vec2 size, float rotation, bool flipX, bool flipY,
-                                  Color tint) {
+                                  Color tint, const Material& material) {
   BakedLook look;
   look.sprite = std::string(name);
   look.width = SdlBakedTextures::quantize(pixels(size.x));
@@ -266,6 +270,18 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
   look.tint = packed(madeTint);
   look.flipX = flipX;
   look.flipY = flipY;
+  // The offset in whole pixels of the look (one texture unit is the look's size), the scale in
+  // 1/256 steps: a scrolling rope makes one look per pixel of scroll, and then reuses them.
+  auto wrapped = [](float offset, int pixels) {
+    const int p = static_cast<int>(std::lround((offset - std::floor(offset)) * pixels));
+    return pixels > 0 ? p % pixels : 0;
+  };
+  look.offsetX = wrapped(material.textureOffset.x, look.width);
+  look.offsetY = wrapped(material.textureOffset.y, look.height);
+  look.scaleX = static_cast<int>(std::lround(material.textureScale.x * 256.0f));
+  look.scaleY = static_cast<int>(std::lround(material.textureScale.y * 256.0f));
+  const bool tiled =
+      look.offsetX != 0 || look.offsetY != 0 || look.scaleX != 256 || look.scaleY != 256;
   const SdlBakedTextures::Baked* baked = baked_.get(look, [&]() -> SDL_Surface* {
     // Made at the drawn size first (an SVG sprite is rasterised at it), then mirrored.
     SDL_Surface* out = SdlTextureCache::picture(sprite, look.width, look.height);
@@ -273,6 +289,12 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
       SDL_Surface* mirrored = mirroredSurface(out, flipX, flipY);
       SDL_FreeSurface(out);
       out = mirrored;
+    }
+    if (out && tiled) {
+      SDL_Surface* repeated = tiledSurface(out, look.width, look.height, look.offsetX, look.offsetY,
+                                           look.scaleX / 256.0f, look.scaleY / 256.0f);
+      SDL_FreeSurface(out);
+      out = repeated;
     }
     if (!out) return nullptr;
     tintSurface(out, madeTint);
@@ -606,7 +628,7 @@ void SdlRenderer::drawImage(Rect pixels, std::string_view sprite, Color tint) {
   if (!s || tint.a == 0) return;
   Vec2 centre{pixels.center().x, view_.height - pixels.center().y};
   if (path_ == DrawPath::ScaledTextures ||
-      !drawBakedSprite(s, sprite, centre, pixels.size(), 0.0f, false, false, tint))
+      !drawBakedSprite(s, sprite, centre, pixels.size(), 0.0f, false, false, tint, Material{}))
     drawScaled(sizedTexture(s, sprite, pixels.size()), centre, pixels.size(), 0.0f, false, false,
                tint);
 }

@@ -139,8 +139,10 @@ class SdlRenderer {
   void drawSprite(const SpriteRenderer& s);
   SDL_Texture* sizedTexture(const SdlTextureCache::Sprite& sprite, std::string_view name,
                             Vec2 size);
+  /// `material` gives the texture offset and scale the look is made with.
   bool drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::string_view name, Vec2 centre,
-                       Vec2 size, float rotation, bool flipX, bool flipY, Color tint);
+                       Vec2 size, float rotation, bool flipX, bool flipY, Color tint,
+                       const Material& material);
   void drawScaled(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation, bool flipX,
                   bool flipY, Color tint);
   void drawBaked(const SdlBakedTextures::Baked& baked, Vec2 centre,
