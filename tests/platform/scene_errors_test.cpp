@@ -241,7 +241,7 @@ TEST(SceneErrors, EachErrorNamesFilePathAndExpectation) {
        "Inline.json: /objects/20000: more than 20000 objects"},
   };
   for (const Case& c : cases) {
-    test::expectError(c.error);
+    if (!c.error.empty()) test::expectError(c.error);
     Runtime rt;
     EXPECT_EQ(rt.errorOf(c.text), c.error) << c.what;
   }
