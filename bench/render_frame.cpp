@@ -3,6 +3,10 @@
 // (PNG sprites, some turned or mirrored, flat rectangles, circles and capsules with outlines),
 // three textured vines, a particle effect and a light vignette. Goal: at most 4 ms a frame.
 // The bare clear-and-present of the same target is measured beside it.
+//
+// Then the game's own scene 1 with its SVG art, drawn where the character starts: at 1280x720
+// (goal: at most 4 ms) and on a 2400x1080 phone (at most 8 ms); and the scene loaded and drawn
+// once from empty caches, so every sprite is rasterised (goal: under 100 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +20,8 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/data/ProjectSettingsFile.h"
+#include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -236,6 +242,82 @@ void BM_ClearAndPresent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---- the game's scene 1 with its art ----
+
+const std::string kSource = LIANA_SOURCE_DIR;
+
+std::unique_ptr<Scene> loadScene1(int width, int height) {
+  ProjectSettings settings;
+  std::string error;
+  if (!loadProjectSettings(kSource + "/scenes/project.json", settings, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  auto scene = std::make_unique<Scene>(settings);
+  scene->setLoader(std::make_unique<SceneFile>(std::vector<std::string>{kSource + "/scenes"}));
+  scene->input().setScreenSize(width, height);
+  if (!scene->loadSceneNow("Scene_1")) {
+    std::fprintf(stderr, "%s\n", scene->lastLoadError().c_str());
+    std::exit(1);
+  }
+  return scene;
+}
+
+std::unique_ptr<SdlVideo> openVideo(int width, int height) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string error;
+  VideoOptions options;
+  options.width = width;
+  options.height = height;
+  options.offscreen = true;
+  auto video = SdlVideo::open(options, error);
+  if (!video) {
+    std::fprintf(stderr, "no off-screen video: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return video;
+}
+
+void BM_DrawScene1Art(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  auto video = openVideo(w, h);
+  auto scene = loadScene1(w, h);
+  SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
+  scene->advance(150);  // faded in, the hint shown, the clips running
+  renderer.draw(*scene);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene->advance(1);  // the clips move the figure, the water and the lava every frame
+    state.ResumeTiming();
+    renderer.draw(*scene);
+    video->present();
+  }
+  const auto& st = renderer.stats();
+  state.counters["svg"] = st.sprites;
+  state.counters["shapes"] = st.shapes;
+  state.counters["baked_looks"] = static_cast<double>(renderer.baked().count());
+  state.counters["baked_MB"] = static_cast<double>(renderer.baked().bytes()) / (1 << 20);
+}
+BENCHMARK(BM_DrawScene1Art)
+    ->Args({1280, 720})
+    ->Args({2400, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Loading scene 1 and drawing its first frame with empty caches: every sprite in view is
+// rasterised from its SVG source.
+void BM_LoadScene1WithFirstRasterisation(benchmark::State& state) {
+  auto video = openVideo(1280, 720);
+  for (auto _ : state) {
+    auto scene = loadScene1(1280, 720);
+    SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
+    scene->advance(1);
+    renderer.draw(*scene);
+    benchmark::DoNotOptimize(renderer.stats().sprites);
+  }
+}
+BENCHMARK(BM_LoadScene1WithFirstRasterisation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -508,6 +509,12 @@ class GameRun {
   void writeReport() {
     engine::Json j =
         report_.toJson(result_.reasons.empty() ? "as asked" : "not as asked", result_.reasons);
+    // The end state in one value (objects, their places and the stored settings), so two runs
+    // that should be the same run can be compared; hexadecimal, since JSON readers may keep
+    // numbers only to 53 bits.
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result_.stateHash));
+    j["stateHash"] = hash;
     ensureParent(opt_.reportPath);
     std::ofstream out(opt_.reportPath, std::ios::trunc);
     out << j.dump(2) << "\n";

@@ -290,8 +290,9 @@ engine::Sequence Rope2D::timedBuild(Build b, float delay) {
   objHolder = b.holder;
   if (b.useLineRenderer && b.holder) b.useLinerend = addLine(*b.holder, b);
   while (!b.connected) {
-    // End objects destroyed meanwhile end the build; what is placed stays.
-    if (!b.pointA || !b.pointB) co_return;
+    // A holder or end objects destroyed meanwhile end the build; what is placed stays, and no
+    // link is taken from the pool for a rope that is gone.
+    if (!b.holder || !b.pointA || !b.pointB) co_return;
     SceneObject* link = placeLink(b);
     if (link == nullptr || b.lineLost || !b.holder) co_return;
     link->setParent(b.holder.get());

@@ -103,6 +103,7 @@ TEST(Replay, TheSameReplayTwiceIsTheSameRun) {
   ASSERT_EQ(a.status, 0) << a.err.substr(0, 2000);
   ASSERT_EQ(b.status, 0) << b.err.substr(0, 2000);
   auto ra = readReport(dir / "a.json"), rb = readReport(dir / "b.json");
+  ASSERT_TRUE(ra["stateHash"].is_string());
   EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
   EXPECT_EQ(ra["character"], rb["character"]);
   EXPECT_EQ(ra["deaths"], rb["deaths"]);
@@ -122,6 +123,7 @@ TEST(Replay, ARecordingPlaysBackAsTheRunItRecorded) {
   ASSERT_EQ(play.status, 0) << play.err.substr(0, 2000);
   auto ra = readReport(dir / "a.json"), rb = readReport(dir / "b.json");
   EXPECT_EQ(rb["frames"], 1500);
+  ASSERT_TRUE(ra["stateHash"].is_string());
   EXPECT_EQ(ra["stateHash"], rb["stateHash"]);
   EXPECT_EQ(rb["deaths"].size(), 1u);
   auto recorded = readReport(dir / "rec.json");

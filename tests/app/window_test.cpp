@@ -23,6 +23,7 @@ TEST(Window, AReplayPlaysInTheWindowAsItDoesHeadless) {
   auto w = readReport(dir / "window.json"), h = readReport(dir / "headless.json");
   EXPECT_EQ(w["frames"], h["frames"]);
   EXPECT_EQ(w["loads"], h["loads"]);
+  ASSERT_TRUE(w["stateHash"].is_string());
   EXPECT_EQ(w["stateHash"], h["stateHash"]);
   EXPECT_GT(readFile(dir / "last.png").size(), 1000u);
   // No progress lines in a window: the picture shows the progress.
@@ -40,6 +41,7 @@ TEST(Window, ARecordingMadeInTheWindowPlaysBackHeadless) {
   ASSERT_EQ(play.status, 0) << play.err.substr(0, 2000);
   auto a = readReport(dir / "a.json"), b = readReport(dir / "b.json");
   EXPECT_EQ(b["frames"], 60);
+  ASSERT_TRUE(a["stateHash"].is_string());
   EXPECT_EQ(a["stateHash"], b["stateHash"]);
 }
 

@@ -408,3 +408,17 @@ TEST(FieldRules, ScalesThatMultiplyBeyondTheWorldLeaveTheShapeOut) {
       scene.log().contains("BoxCollider on 'Deep': its shape reaches beyond what the world "
                            "can hold (the scales of its parents multiply); left out"));
 }
+
+TEST(FieldRules, ASmallShapeFarFromItsBodyKeepsARotationalInertia) {
+  // Box2D's own sum of inertia about the body's origin rounds this one to nothing and aborts.
+  Runtime rt;
+  ASSERT_EQ(rt.errorOf(objectWith(
+                R"({"RigidBody": {}, "CircleCollider": {"radius": 0.01, "offset": [300, 0]}})")),
+            "");
+  auto* body = rt.scene->find("Thing")->getComponent<RigidBody>();
+  rt.scene->advance(30);
+  EXPECT_FLOAT_EQ(body->currentMass(), 1.0f);
+  EXPECT_TRUE(std::isfinite(body->worldCenterOfMass().x));
+  EXPECT_NEAR(body->worldCenterOfMass().x, 300.0f, 0.01f);
+  EXPECT_LT(body->worldCenterOfMass().y, 0.0f);  // it fell
+}

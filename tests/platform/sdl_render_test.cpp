@@ -253,6 +253,22 @@ TEST_P(SdlRenderTest, MirroredScaleAndFlipMirrorTheSprite) {
       << show(around(image, {1.0f, 0.0f}));
   EXPECT_TRUE(near(around(image, {-1.0f, 0.0f}), {40, 60, 0, 255}))
       << show(around(image, {-1.0f, 0.0f}));
+
+  // A see-through tint fades the opaque picture over what is behind it, for every alpha a fade
+  // passes through.
+  s.object().setRotation(0.0f);
+  for (std::uint8_t alpha : {std::uint8_t{128}, std::uint8_t{64}}) {
+    s.color = {255, 255, 255, alpha};
+    image = frame();
+    const Color sky = around(image, {7.5f, 0.0f});
+    const Color left = around(image, {-1.0f, 0.0f});
+    const float a = alpha / 255.0f;
+    const Color expect =
+        Color::fromFloat(kRed.rf() * a + sky.rf() * (1 - a), kRed.gf() * a + sky.gf() * (1 - a),
+                         kRed.bf() * a + sky.bf() * (1 - a), 1.0f);
+    EXPECT_TRUE(near(left, expect, 16))
+        << int(alpha) << ": " << show(left) << " not " << show(expect);
+  }
 }
 
 TEST_P(SdlRenderTest, AMissingSpriteIsOneWarningAndAFlatShape) {

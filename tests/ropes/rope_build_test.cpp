@@ -379,6 +379,12 @@ TEST(RopeBuild, AHolderDestroyedDuringTheBuildEndsIt) {
   w.scene.destroy(*w.holder());
   w.scene.advance(5);
   EXPECT_EQ(w.scene.sequences().runningCount(), 0);
+  // No link was taken out of the pool for the rope that is gone.
+  for (const auto& copy : w.runtime->rope().ropePool->pooledObjects) {
+    if (copy) {
+      EXPECT_FALSE(copy->activeInHierarchy()) << copy->name();
+    }
+  }
 }
 
 }  // namespace

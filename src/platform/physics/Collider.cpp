@@ -208,7 +208,9 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
         def.shape = &shape.polygon;
         break;
     }
-    def.density = 1.0f;
+    // The body's mass is RigidBody::applyMass's own: Box2D never sums fixtures itself, so a small
+    // shape far from its body's origin cannot leave it a rotational inertia rounded to nothing.
+    def.density = 0.0f;
     def.friction = c.friction_;
     def.restitution = c.bounciness_;
     def.isSensor = c.isTrigger_;

@@ -1,5 +1,8 @@
 #include "platform/physics/RigidBody.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -158,16 +161,69 @@ void RigidBody::applyFields() {
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
 }
 
+namespace {
+
+/// A shape's mass data at density 1 with the inertia about its own centroid, computed on a copy
+/// moved to the origin so that no precision is lost to its distance from the body's origin.
+b2MassData centredMass(const b2Shape& shape) {
+  b2MassData md{0.0f, {0.0f, 0.0f}, 0.0f};
+  switch (shape.GetType()) {
+    case b2Shape::e_circle: {
+      b2CircleShape c = static_cast<const b2CircleShape&>(shape);
+      const b2Vec2 at = c.m_p;
+      c.m_p.SetZero();
+      c.ComputeMass(&md, 1.0f);
+      md.center = at;
+      break;
+    }
+    case b2Shape::e_polygon: {
+      b2PolygonShape p = static_cast<const b2PolygonShape&>(shape);
+      const b2Vec2 at = p.m_centroid;
+      for (int i = 0; i < p.m_count; ++i) p.m_vertices[i] -= at;
+      p.m_centroid.SetZero();
+      p.ComputeMass(&md, 1.0f);
+      md.I -= md.mass * b2Dot(md.center, md.center);  // about the copy's own centroid
+      md.center += at;
+      break;
+    }
+    default:  // edges have no area
+      break;
+  }
+  return md;
+}
+
+}  // namespace
+
 void RigidBody::applyMass() {
   b2Body* b = state_->body;
   if (b->GetType() != b2_dynamicBody) return;
-  // Density 1 everywhere gives the shapes' proportions; then everything scales to `mass`.
-  b->ResetMassData();
-  b2MassData md;
-  b->GetMassData(&md);
-  const float target = mass_ > 0.0f ? mass_ : md.mass;
-  if (md.mass > 0.0f) md.I *= target / md.mass;
-  md.mass = target;
+  // Density 1 everywhere gives the shapes' proportions; then everything scales to `mass`. The
+  // sums run about the centre of mass, each shape's inertia about its own centroid.
+  float mass = 0.0f;
+  b2Vec2 weighted(0.0f, 0.0f);
+  std::vector<b2MassData> parts;
+  for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    parts.push_back(centredMass(*f->GetShape()));
+    mass += parts.back().mass;
+    weighted += parts.back().mass * parts.back().center;
+  }
+  b2MassData md{mass_, {0.0f, 0.0f}, 0.0f};
+  if (mass > 0.0f) {
+    md.center = (1.0f / mass) * weighted;
+    float inertia = 0.0f;
+    for (const b2MassData& p : parts) {
+      const b2Vec2 d = p.center - md.center;
+      inertia += std::max(p.I, 0.0f) + p.mass * b2Dot(d, d);
+    }
+    inertia *= mass_ / mass;
+    // Box2D takes the inertia about the body's origin and subtracts mass * |center|^2 again:
+    // the value handed over must come back positive, however far the centre lies.
+    const float base = md.mass * b2Dot(md.center, md.center);
+    float aboutOrigin = base + inertia;
+    while (inertia > 0.0f && !(aboutOrigin - base > 0.0f))
+      aboutOrigin = std::nextafter(aboutOrigin, std::numeric_limits<float>::infinity());
+    md.I = inertia > 0.0f ? aboutOrigin : 0.0f;
+  }
   b->SetMassData(&md);
 }
 

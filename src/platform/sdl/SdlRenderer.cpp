@@ -26,6 +26,8 @@ namespace {
 
 // Looks made at most this big; bigger pictures are drawn scaled.
 constexpr int kMaxBakedSide = 2048;
+constexpr int kMaxSpriteSide = 4096;
+constexpr long kMaxSpritePixels = 2048L * 1024L;
 constexpr int kDiscLook = 100;    // BakedLook::kind of particle spots (shapes use 1 + DrawShape)
 constexpr int kVectorLook = 101;  // an SVG sprite rasterised for drawing scaled
 
@@ -256,9 +258,16 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
   look.sprite = std::string(name);
   look.width = SdlBakedTextures::quantize(pixels(size.x));
   look.height = SdlBakedTextures::quantize(pixels(size.y));
-  if (look.width > kMaxBakedSide || look.height > kMaxBakedSide) return false;
+  // A sprite look may be wider than a shape's (a long strip of ground on a phone), within an area.
+  if (look.width > kMaxSpriteSide || look.height > kMaxSpriteSide ||
+      static_cast<long>(look.width) * look.height > kMaxSpritePixels)
+    return false;
   look.angle = wholeDegrees(rotation);
-  look.tint = packed(tint);
+  // The look is made opaque-tinted; the alpha is applied as it is drawn, so a sprite that fades
+  // (an animated alpha) reuses one look instead of making one per alpha value.
+  Color madeTint = tint;
+  madeTint.a = 255;
+  look.tint = packed(madeTint);
   look.flipX = flipX;
   look.flipY = flipY;
   // The offset in whole pixels of the look (one texture unit is the look's size), the scale in
@@ -288,7 +297,7 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
       out = repeated;
     }
     if (!out) return nullptr;
-    tintSurface(out, tint);
+    tintSurface(out, madeTint);
     if (look.angle != 0) {
       SDL_Surface* turned = rotatedSurface(out, static_cast<float>(look.angle));
       SDL_FreeSurface(out);
@@ -297,7 +306,7 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
     return out;
   });
   if (!baked) return false;
-  drawBaked(*baked, centre);
+  drawBaked(*baked, centre, Color{255, 255, 255, tint.a});
   return true;
 }
 
@@ -327,12 +336,16 @@ void SdlRenderer::drawBaked(const SdlBakedTextures::Baked& baked, Vec2 centre, C
     return;
   }
   const bool plain = tint == Color{255, 255, 255, 255};
+  // An opaque look is copied without blending; one drawn see-through needs it for this copy.
+  const bool blendOnce = baked.opaque && tint.a < 255;
   if (!plain) {
     SDL_SetTextureColorMod(baked.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(baked.texture, tint.a);
   }
+  if (blendOnce) SDL_SetTextureBlendMode(baked.texture, SDL_BLENDMODE_BLEND);
   SDL_Rect dst{x, y, baked.width, baked.height};
   SDL_RenderCopy(renderer_, baked.texture, nullptr, &dst);
+  if (blendOnce) SDL_SetTextureBlendMode(baked.texture, SDL_BLENDMODE_NONE);
   if (!plain) {
     SDL_SetTextureColorMod(baked.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(baked.texture, 255);

@@ -20,7 +20,7 @@ namespace {
 
 // Sprite sources are small hand-made files; anything this big is not one of them.
 constexpr std::size_t kMaxSvgBytes = std::size_t{4} << 20;
-constexpr int kMaxOwnSide = 512;
+constexpr double kMaxOwnSide = 256.0;
 
 bool isSvgPath(const std::string& path) {
   return path.size() > 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".svg") == 0;
@@ -62,40 +62,30 @@ std::string attribute(std::string_view tag, std::string_view name) {
   return {};
 }
 
-// Whether the source has a root <svg> element with a positive width and height (SDL_image takes
-// the drawing's size from them, not from the viewBox). SDL_image is only given sources that do: it
-// does not free everything when it gives up on a drawing without a size.
-bool hasSvgSize(const std::string& text) {
+// The width and height of the source's root <svg> element, when both are there and positive
+// (SDL_image takes the drawing's size from them, not from the viewBox). SDL_image is only given
+// sources that do: it does not free everything when it gives up on a drawing without a size.
+bool svgSize(const std::string& text, double& width, double& height) {
   const std::size_t open = text.find("<svg");
   if (open == std::string::npos) return false;
   const std::size_t close = text.find('>', open);
   if (close == std::string::npos) return false;
   const std::string_view tag(text.data() + open, close - open);
-  auto positive = [](const std::string& v) {
+  auto positive = [](const std::string& v, double& out) {
     char* end = nullptr;
-    const double d = std::strtod(v.c_str(), &end);
-    return end != v.c_str() && std::isfinite(d) && d > 0.0;
+    out = std::strtod(v.c_str(), &end);
+    return end != v.c_str() && std::isfinite(out) && out > 0.0;
   };
-  return positive(attribute(tag, "width")) && positive(attribute(tag, "height"));
+  return positive(attribute(tag, "width"), width) && positive(attribute(tag, "height"), height);
 }
 
-// An SVG source rasterised at `width` x `height` (0 x 0: its own size, within kMaxOwnSide), ARGB8888; null when it
-// is no picture with an area. SDL_image scales the drawing uniformly, so a drawing asked for at
-// another shape is rasterised at the larger scale and then stretched to the size.
 SDL_Surface* rasterizeSvg(const std::string& text, int width, int height) {
-  if (!hasSvgSize(text)) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* natural = IMG_LoadSizedSVG_RW(rw, 0, 0);
-  SDL_RWclose(rw);
-  if (!natural) return nullptr;
-  const int nw = natural->w, nh = natural->h;
-  SDL_FreeSurface(natural);
-  if (nw <= 0 || nh <= 0) return nullptr;
+  double nw = 0.0, nh = 0.0;
+  if (!svgSize(text, nw, nh)) return nullptr;
   if (width <= 0 || height <= 0) {
     // The sprite's own picture, only drawn where no look is made at the drawn size: at most
     // kMaxOwnSide pixels on its longer side, so large drawings keep little memory.
-    const double fit = std::min(1.0, static_cast<double>(kMaxOwnSide) / std::max(nw, nh));
+    const double fit = std::min(1.0, kMaxOwnSide / std::max(nw, nh));
     width = std::max(1, static_cast<int>(std::lround(nw * fit)));
     height = std::max(1, static_cast<int>(std::lround(nh * fit)));
   }
@@ -103,7 +93,7 @@ SDL_Surface* rasterizeSvg(const std::string& text, int width, int height) {
   const double sx = static_cast<double>(width) / nw, sy = static_cast<double>(height) / nh;
   const int rasterW = sx >= sy ? width : static_cast<int>(std::lround(nw * sy));
   const int rasterH = sx >= sy ? static_cast<int>(std::lround(nh * sx)) : height;
-  rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
   if (!rw) return nullptr;
   SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, std::max(1, rasterW), std::max(1, rasterH));
   SDL_RWclose(rw);
