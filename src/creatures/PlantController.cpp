@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 
@@ -79,11 +80,14 @@ void PlantController::onFrame() {
 }
 
 // Whether the segment between the sight line's ends meets a collider of the character's layer.
-// A plant without its sight line sees nothing (one warning per missing end).
+// A plant without its sight line sees nothing (one warning).
 bool PlantController::lookAlongSight() {
-  engine::SceneObject* from = needed(startSight, "startSight");
-  engine::SceneObject* to = needed(endSight, "endSight");
-  if (!from || !to) return false;
+  engine::SceneObject* from = startSight.get();
+  engine::SceneObject* to = endSight.get();
+  if (!from || !to) {
+    warnOnce(toldNoSight, "its sight line (startSight, endSight) is gone; the plant stays still");
+    return false;
+  }
   const int layer = scene().settings().layer("Player");
   if (layer < 0) {
     warnOnce(toldNoPlayerLayer,
@@ -105,17 +109,22 @@ engine::Sequence PlantController::PlantAttack() {
     oneShoot = false;
     co_return;
   }
-  aim();
+  if (!aim()) {
+    oneShoot = false;
+    co_return;
+  }
   co_await engine::wait(kAimTime);
   if (!isSleeping) fire();
   oneShoot = false;
 }
 
 // Measures the character's distance (in the view plane: the depth is only drawing order) and
-// moves the shot's start for a low or a high attack.
-void PlantController::aim() {
+// moves the shot's start for a low or a high attack. Without the character there is nothing to
+// aim at and the cycle ends.
+bool PlantController::aim() {
   engine::SceneObject* target = needed(player, "player");
-  dist = target ? (target->position().xy() - object().position().xy()).length() : 0.0f;
+  if (!target) return false;
+  dist = (target->position().xy() - object().position().xy()).length();
   engine::SceneObject* spawn = needed(spawnPosition, "spawnPosition");
   if (dist <= kLowAttackReach) {
     if (spawn) spawn->setLocalPosition(Vec3(0.4f, -0.48f, 0.2f));
@@ -124,6 +133,7 @@ void PlantController::aim() {
     if (spawn) spawn->setLocalPosition(Vec3(-0.18f, -0.07f, 0.2f));
     trigger("attackHigh");
   }
+  return true;
 }
 
 void PlantController::fire() {
@@ -131,6 +141,7 @@ void PlantController::fire() {
   if (!spawn || projectile.empty()) return;
   engine::SceneObject* shot = scene().instantiate(projectile, spawn->position(), 0.0f);
   if (!shot) return;  // the template could not be built; the loader said why
+  passThroughOwnColliders(*shot);
   const Launch launch = launchFor(dist);
   const float side = isFacingLeft ? -1.0f : 1.0f;
   if (auto* body = shot->getComponent<engine::RigidBody>()) {
@@ -144,6 +155,14 @@ void PlantController::fire() {
           scene().instantiate(muzzleParticle, object().position(), heading)) {
     scene().destroy(*muzzle, kMuzzleLife);
   }
+}
+
+// A shot starts inside or against its own plant; it never explodes on a plant, and it does not
+// bounce off the one that fired it either.
+void PlantController::passThroughOwnColliders(engine::SceneObject& shot) {
+  for (engine::Collider* mine : object().getComponentsInChildren<engine::Collider>())
+    for (engine::Collider* its : shot.getComponentsInChildren<engine::Collider>())
+      scene().physics().ignoreCollision(*mine, *its);
 }
 
 void PlantController::SleepPlant() {

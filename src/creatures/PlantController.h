@@ -55,8 +55,9 @@ class PlantController : public engine::Component {
   engine::Sequence PlantAttack();
   engine::Sequence WakeUpPlant();
   bool lookAlongSight();
-  void aim();
+  bool aim();
   void fire();
+  void passThroughOwnColliders(engine::SceneObject& shot);
   void trigger(const char* name);
   void warnOnce(bool& told, const std::string& what);
 
@@ -71,6 +72,8 @@ class PlantController : public engine::Component {
   bool toldNoPlayerLayer = false;
   /// The shot template has no RigidBody: told once; such shots are not launched.
   bool toldNoBody = false;
+  /// An end of the sight line is gone: told once; the plant then sees nothing.
+  bool toldNoSight = false;
 };
 
 }  // namespace game
