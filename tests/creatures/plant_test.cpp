@@ -124,10 +124,30 @@ TEST(Plant, AShotOnTheCharacterKillsItAndEndsInAnImpact) {
   }
 }
 
+// A death stops the character's layer from colliding with layers 12 and 14 for the rest of the
+// run; plant shots fly on the "Default" layer, so they still kill after the scene reloads.
+TEST(Plant, ShotsStillKillAfterADeathAndAReload) {
+  PlantWorld w;
+  for (int life = 0; life < 2; ++life) {
+    SCOPED_TRACE(life);
+    if (life > 0) {
+      ASSERT_TRUE(w.load("plant_world"));
+    }
+    w.object("Player").setPosition(Vec3(3.0f, kCentreY, -1.3f));
+    ASSERT_GT(w.untilShot(), 0);
+    ASSERT_GT(w.stepUntil([&] { return w.dead(); }, 120), 0);
+  }
+}
+
 TEST(Plant, FiresOnlyWhileTheCharacterIsOnItsLineAndAtItsPace) {
   PlantWorld w;
   w.plant("PlantRight").speed = 0.0f;  // the shots drop at the plant and spare the character
-  w.step(60 * 6);
+  EXPECT_EQ(w.anim("PlantRight"), "Closed");
+  // Each plant opens within its first 3 s; with nobody on the line it never fires.
+  w.step(60 * 3 + 2);
+  EXPECT_EQ(w.anim("PlantRight"), "Idle");
+  EXPECT_EQ(w.anim("PlantLeft"), "Idle");
+  w.step(60 * 3);
   EXPECT_EQ(w.shots(), 0);
   EXPECT_FALSE(w.plant("PlantRight").sees());
   w.holdAt(5.0f);
