@@ -105,11 +105,8 @@ engine::Sequence PlantController::PlantAttack() {
   firstShoot = true;
   timeToShoot = w;
   co_await engine::wait(w);
-  if (!detected) {
-    oneShoot = false;
-    co_return;
-  }
-  if (!aim()) {
+  // The character left the line (or the plant fell asleep) during the wait: no shot.
+  if (!detected || !aim()) {
     oneShoot = false;
     co_return;
   }
