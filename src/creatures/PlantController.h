@@ -1,25 +1,79 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Sequence.h"
 #include "platform/data/Reflect.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace game {
 
-/// A plant. This class holds only what the character's projectile needs (putting it to
-/// sleep) until the creature itself is built with the creatures; until then a sleep only counts
-/// the request.
+/// A stationary plant that watches a sight line. While the character stands on the line it
+/// attacks again and again: after a random wait it aims low (character within 4 units) or high,
+/// and 0.68 s later fires a copy of its shot template along an arc whose strength grows with the
+/// distance. The character's projectile puts it to sleep for 4.3 s, during which it neither
+/// sees nor fires.
 class PlantController : public engine::Component {
  public:
-  /// Puts the creature to sleep for a few seconds.
+  /// The character.
+  engine::Ref<engine::SceneObject> player;
+  /// The shot copied at each attack; carries a RigidBody and a PlantProjectile.
+  engine::TemplateRef projectile;
+  /// The muzzle effect shown at each shot for 1.5 s.
+  engine::TemplateRef muzzleParticle;
+  /// Child of the plant where shots start; the aim moves it.
+  engine::Ref<engine::SceneObject> spawnPosition;
+  /// Strength factor of the shot.
+  float speed = 40.0f;
+  /// The two ends of the sight line.
+  engine::Ref<engine::SceneObject> startSight;
+  engine::Ref<engine::SceneObject> endSight;
+  /// The plant faces left: shots fly towards -x.
+  bool isFacingLeft = false;
+
+  void onEnable() override;
+  void onFrame() override;
+
+  /// Puts the plant to sleep for 4.3 s; a sleeping plant is not put to sleep again.
   void SleepPlant();
 
-  /// How many sleeps were asked for (observation until the real sleep exists).
-  int sleepRequests() const { return sleepRequests_; }
+  /// Whether the plant sleeps (it neither sees nor fires).
+  bool sleeping() const { return isSleeping; }
+  /// Whether the character was on the sight line at the last look.
+  bool sees() const { return detected; }
 
   static void describe(engine::TypeBuilder<PlantController>& t);
 
  private:
-  int sleepRequests_ = 0;
+  engine::Sequence StartAnim();
+  engine::Sequence PlantAttack();
+  engine::Sequence WakeUpPlant();
+  bool lookAlongSight();
+  bool aim();
+  void fire();
+  void passThroughOwnColliders(engine::SceneObject& shot);
+  void trigger(const char* name);
+  void warnOnce(bool& told, const std::string& what);
+
+  engine::Ref<engine::Animator> plantAnim;
+  bool detected = false;
+  bool oneShoot = false;
+  bool firstShoot = false;
+  float dist = 0.0f;
+  float timeToShoot = 0.0f;
+  bool isSleeping = false;
+  /// The scene has no layer named "Player": told once, then the plant sees nothing.
+  bool toldNoPlayerLayer = false;
+  /// The shot template has no RigidBody: told once; such shots are not launched.
+  bool toldNoBody = false;
+  /// An end of the sight line is gone: told once; the plant then sees nothing.
+  bool toldNoSight = false;
 };
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // tag and name of what it hits. tests/scenes/carry/throw_world.json: the character at x = 0 on
 // the ground, the bar's interface, and targets standing off the ground: "Frog" (6, 2.5),
 // "Master_Insect" (-6, 2.5), "Plant" (6, 5.5), a frog named "Frog2" (-6, 5.5), a rock "Boulder"
-// on a shelf at (3, 5.5) and an untagged "Stone" (-3, 5.5).
+// on a shelf at (3, 5.5) and an untagged "Stone" (-3, 5.5). The plant's sight line runs above it,
+// where the character never is, so it never fires here.
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,10 @@ TEST(Projectile, WhatItHitsIsPutToSleepByItsTagAndName) {
     ASSERT_GT(w.stepUntil([&] { return !ref; }, 60), 0);
     EXPECT_EQ(w.component<game::FrogController>("Frog").sleepRequests(), c.frog);
     EXPECT_EQ(w.component<game::InsectController>("Master_Insect").sleepRequests(), c.insect);
-    EXPECT_EQ(w.component<game::PlantController>("Plant").sleepRequests(), c.plant);
+    // The plant really sleeps: its flag is up and its animation shows it.
+    EXPECT_EQ(w.component<game::PlantController>("Plant").sleeping(), c.plant == 1);
+    w.step();
+    EXPECT_EQ(w.component<engine::Animator>("Plant").currentState() == "Sleep", c.plant == 1);
     EXPECT_EQ(w.component<game::FrogController>("Frog2").sleepRequests(), c.frog2);
     // The impact plays and stays 5 s; the trail part is left behind to fade for 3 s.
     engine::SceneObject* impact = w.scene().find("ProjectileImpact");
