@@ -8,7 +8,8 @@
 //  - BM_RopesFrame: the headless frame with 1, 10 and 100 ropes (the cost per rope should stay
 //    flat).
 //  - BM_WarmPoolBuild: building a 30-link rope from a warm pool and removing it again: objects
-//    made (goal 0) and heap allocations per link (goal 0; the few per rope are reported too).
+//    made (goal 0) and heap allocations per link, building and removing (goal 0; the few per
+//    rope are reported too).
 //  - BM_DrawRopes: drawing 10 ropes of 30 links at 1280x720 with SDL's software renderer, less the
 //    same picture without them. Goal: at most 1 ms.
 
@@ -236,48 +237,71 @@ void BM_RopesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RopesFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// Building from a warm pool: allocations counted over a 30-link and a 60-link rope; the
-// difference per extra link leaves out what a rope costs once (its holder, its line, its ends).
-void BM_WarmPoolBuild(benchmark::State& state) {
+// Building from a warm pool: allocations counted over a 30-link and a 60-link rope, each built
+// and removed again and again in a scene of its own; the difference per extra link leaves out
+// what a rope costs once (its holder, its line, its ends, and the copies that replace the links
+// Remove destroys with the holder rather than handing back to the pool).
+struct WarmPool {
   RopeScene ropes;
-  SceneObject& a = ropes.end({0.0f, 8.0f, 0.0f});
-  SceneObject& b30 = ropes.scene.createObject("B30");
-  b30.setPosition({kRopeSpan, 8.0f, 0.0f});
-  SceneObject& b60 = ropes.scene.createObject("B60");
-  b60.setPosition({2.0f * kRopeSpan, 8.0f, 0.0f});
-  auto build = [&](SceneObject& b) {
+  SceneObject& a;
+  SceneObject& b;
+  long built = 0, removed = 0;  // allocations in the last build and the last removal
+  int links = 0;
+
+  explicit WarmPool(float span)
+      : a(ropes.end({0.0f, 8.0f, 0.0f})), b(ropes.scene.createObject("B")) {
+    b.setPosition({span, 8.0f, 0.0f});
+    // Warm: the pool settles to what this rope needs (Remove destroys a few links each time,
+    // which the next build makes again).
+    std::size_t before = 0;
+    for (int i = 0; i < 100 && (i < 2 || poolSize() != before); ++i) {
+      before = poolSize();
+      cycle();
+    }
+  }
+
+  void cycle() {
     SceneObject& holder = ropes.scene.createObject("Chains Holder");
-    ropes.rope.CreateRope(holder, *ropes.link, a, b, false, false, true, false, true, true,
-                          {"Vine"}, 0.14f, 1);
-    return holder.childCount();
-  };
-  auto cycle = [&](SceneObject& b, long& allocations, int& links) {
     gAllocations = 0;
     gCounting = true;
-    links = build(b);
+    ropes.rope.CreateRope(holder, *ropes.link, a, b, false, false, true, false, true, true,
+                          {"Vine"}, 0.14f, 1);
     gCounting = false;
-    allocations = gAllocations;
+    built = gAllocations;
+    links = holder.childCount();
+    gAllocations = 0;
+    gCounting = true;
     ropes.rope.Remove();
+    gCounting = false;
+    removed = gAllocations;
     ropes.scene.frame(0.0f);
-  };
-  long a30 = 0, a60 = 0;
-  int l30 = 0, l60 = 0;
-  // Warm: the pool grows to what a 60-link rope needs once.
-  cycle(b60, a60, l60);
-  cycle(b60, a60, l60);
-  const std::size_t copies = ropes.rope.ropePool->pooledObjects.size();
-  for (auto _ : state) {
-    cycle(b30, a30, l30);
-    cycle(b60, a60, l60);
   }
-  state.counters["links_30"] = l30;
-  state.counters["links_60"] = l60;
-  state.counters["allocs_30"] = static_cast<double>(a30);
-  state.counters["allocs_60"] = static_cast<double>(a60);
-  // Goal 0: what the second rope costs more, per link it has more.
-  state.counters["allocs_per_link"] = static_cast<double>(a60 - a30) / (l60 - l30);
-  state.counters["new_copies"] =
-      static_cast<double>(ropes.rope.ropePool->pooledObjects.size()) - copies;  // goal: 0
+
+  std::size_t poolSize() const { return ropes.rope.ropePool->pooledObjects.size(); }
+};
+
+void BM_WarmPoolBuild(benchmark::State& state) {
+  WarmPool p30(kRopeSpan), p60(2.0f * kRopeSpan);
+  const std::size_t copies30 = p30.poolSize(), copies60 = p60.poolSize();
+  for (auto _ : state) {
+    p30.cycle();
+    p60.cycle();
+  }
+  const double extraLinks = p60.links - p30.links;
+  state.counters["links_30"] = p30.links;
+  state.counters["links_60"] = p60.links;
+  state.counters["allocs_30"] = static_cast<double>(p30.built);
+  state.counters["allocs_60"] = static_cast<double>(p60.built);
+  // Goal 0: what the longer rope costs more, per link it has more.
+  state.counters["allocs_per_link"] = static_cast<double>(p60.built - p30.built) / extraLinks;
+  // The same for taking the rope apart again (Rope2D::Remove).
+  state.counters["remove_allocs_30"] = static_cast<double>(p30.removed);
+  state.counters["remove_allocs_60"] = static_cast<double>(p60.removed);
+  state.counters["remove_allocs_per_link"] =
+      static_cast<double>(p60.removed - p30.removed) / extraLinks;
+  state.counters["new_copies"] =  // goal: 0
+      static_cast<double>(p30.poolSize()) - static_cast<double>(copies30) +
+      static_cast<double>(p60.poolSize()) - static_cast<double>(copies60);
 }
 BENCHMARK(BM_WarmPoolBuild)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,8 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -44,8 +46,14 @@ void SceneObject::setActive(bool active) {
 // Recomputes activeInHierarchy for this subtree after its own flag or its parent changed:
 // deactivated objects lose their sequences, then onEnable / onDisable follow in hierarchy order.
 void SceneObject::updateActiveInHierarchy() {
-  std::vector<SceneObject*> subtree;
-  collectSubtree(*this, subtree);
+  // An object without children (a pooled rope link) is its whole subtree: no list to allocate.
+  SceneObject* self = this;
+  std::vector<SceneObject*> collected;
+  std::span<SceneObject* const> subtree(&self, 1);
+  if (!children_.empty()) {
+    collectSubtree(*this, collected);
+    subtree = collected;
+  }
   for (SceneObject* o : subtree) {
     bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
     o->activeInHierarchy_ = o->activeSelf_ && parentActive;
@@ -66,6 +74,10 @@ void SceneObject::markTransformChanged() {
 
 bool SceneObject::acceptTransform(const char* what, std::initializer_list<float> parts,
                                   double radius) const {
+  // The usual case, every part finite and within reach, needs no message and so no heap.
+  bool allWithin = true;
+  for (float v : parts) allWithin = allWithin && std::isfinite(v) && std::fabs(v) <= radius;
+  if (allWithin) return true;
   const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
   for (float v : parts) {
     std::string message = checkNumber(v, true, limits);

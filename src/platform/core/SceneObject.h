@@ -230,7 +230,11 @@ template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   visitDepthFirst(includeInactive, [&](const SceneObject& o) {
-    for (T* t : o.getComponents<T>()) out.push_back(t);
+    // As getComponents<T>() gives them, straight into the one list.
+    for (const auto& c : o.components_) {
+      if (c->isAlive())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
     return false;
   });
   return out;

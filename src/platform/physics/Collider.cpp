@@ -146,8 +146,22 @@ bool Collider::isTouching(const Collider& other) const {
 
 // ---- Impl: colliders ----
 
+std::unique_ptr<detail::ColliderState> Physics::Impl::takeColliderState() {
+  if (spareColliderStates.empty()) return std::make_unique<detail::ColliderState>();
+  std::unique_ptr<detail::ColliderState> s = std::move(spareColliderStates.back());
+  spareColliderStates.pop_back();
+  std::vector<b2Fixture*> fixtures = std::move(s->fixtures);
+  std::vector<detail::ExactPart> parts = std::move(s->parts);
+  *s = detail::ColliderState{};
+  fixtures.clear();
+  parts.clear();
+  s->fixtures = std::move(fixtures);
+  s->parts = std::move(parts);
+  return s;
+}
+
 void Physics::Impl::addCollider(Collider& c) {
-  c.state_ = std::make_unique<detail::ColliderState>();
+  c.state_ = takeColliderState();
   c.state_->index = static_cast<int>(colliders.size());
   colliders.push_back(&c);
   watchObject(c.object()).colliders.push_back(&c);
@@ -162,7 +176,7 @@ void Physics::Impl::removeCollider(Collider& c) {
   last->state_->index = static_cast<int>(i);
   colliders.pop_back();
   unwatchCollider(c);
-  c.state_.reset();
+  spareColliderStates.push_back(std::move(c.state_));
 }
 
 void Physics::Impl::attach(Collider& c) {
@@ -193,7 +207,9 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   s.layer = o.layer();
   c.changes_ = 0;  // built from the settings as they are
 
-  detail::ShapeBuild build;
+  detail::ShapeBuild& build = shapeScratch;
+  build.shapes.clear();
+  build.parts.clear();
   buildWithinReach(c, s.placement, build);
   for (detail::ShapeBuild::Shape& shape : build.shapes) {
     b2FixtureDef def;
@@ -217,7 +233,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     s.fixtures.push_back(s.body->CreateFixture(&def));
   }
-  s.parts = std::move(build.parts);
+  s.parts.assign(build.parts.begin(), build.parts.end());
   s.watch.capture(o);
   if (rb != nullptr) rb->applyMass();
   // Whatever sleeps where the new shape is must notice it.
@@ -245,7 +261,11 @@ void Physics::Impl::detach(Collider& c) {
   if (s.ownsBody) {
     world.DestroyBody(s.body);
   } else {
-    for (b2Fixture* f : std::vector<b2Fixture*>(s.fixtures)) s.body->DestroyFixture(f);
+    // Walked out of the state, which keeps the list's room for when the collider is back.
+    std::vector<b2Fixture*> doomed = std::move(s.fixtures);
+    for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
+    doomed.clear();
+    s.fixtures = std::move(doomed);
     if (s.rigid != nullptr && s.rigid->state_) s.rigid->applyMass();
   }
   s.fixtures.clear();

@@ -19,7 +19,7 @@ Joint::~Joint() {
 void Joint::onEnable() {
   if (state_) return;
   Physics::Impl& p = scene().physics().impl();
-  state_ = std::make_unique<detail::JointState>();
+  state_ = p.takeJointState();
   state_->phys = &p;
   state_->index = static_cast<int>(p.joints.size());
   p.joints.push_back(this);
@@ -172,7 +172,15 @@ void Physics::Impl::removeJoint(Joint& j) {
   joints[i] = last;
   last->state_->index = static_cast<int>(i);
   joints.pop_back();
-  j.state_.reset();
+  spareJointStates.push_back(std::move(j.state_));
+}
+
+std::unique_ptr<detail::JointState> Physics::Impl::takeJointState() {
+  if (spareJointStates.empty()) return std::make_unique<detail::JointState>();
+  std::unique_ptr<detail::JointState> s = std::move(spareJointStates.back());
+  spareJointStates.pop_back();
+  *s = detail::JointState{};
+  return s;
 }
 
 }  // namespace engine

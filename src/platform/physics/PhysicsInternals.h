@@ -248,6 +248,16 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::vector<Collider*> colliders;  // every collider in the world
   std::vector<Joint*> joints;        // every enabled joint
 
+  // States of colliders and joints that were turned off, kept for the next one turned on (with
+  // their containers' room), and the shapes of the collider being built: turning a pooled object
+  // off and on again allocates nothing.
+  std::vector<std::unique_ptr<detail::ColliderState>> spareColliderStates;
+  std::vector<std::unique_ptr<detail::JointState>> spareJointStates;
+  detail::ShapeBuild shapeScratch;
+  std::vector<Collider*> releasing;  // lent to releaseColliders
+  std::unique_ptr<detail::ColliderState> takeColliderState();
+  std::unique_ptr<detail::JointState> takeJointState();
+
   // The objects that have a collider or a body in the world, each with a sync mark: the objects'
   // transform setters (for their whole subtree), their layer and the physics components' setters
   // raise it, and the step looks only at the objects whose mark is up.
@@ -334,6 +344,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void syncBody(RigidBody& rb);
   /// Colliders on the body's object and below that belong to it now: move them over.
   void adoptColliders(RigidBody& rb);
+  void adoptCollider(RigidBody& rb, Collider* c);
   /// The body goes away: its colliders find another body (or their own static one).
   void releaseColliders(RigidBody& rb);
 

@@ -201,17 +201,18 @@ void RigidBody::applyMass() {
   // sums run about the centre of mass, each shape's inertia about its own centroid.
   float mass = 0.0f;
   b2Vec2 weighted(0.0f, 0.0f);
-  std::vector<b2MassData> parts;
+  // Two walks over the fixtures (each shape's mass worked out twice) rather than a list of them.
   for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-    parts.push_back(centredMass(*f->GetShape()));
-    mass += parts.back().mass;
-    weighted += parts.back().mass * parts.back().center;
+    const b2MassData part = centredMass(*f->GetShape());
+    mass += part.mass;
+    weighted += part.mass * part.center;
   }
   b2MassData md{mass_, {0.0f, 0.0f}, 0.0f};
   if (mass > 0.0f) {
     md.center = (1.0f / mass) * weighted;
     float inertia = 0.0f;
-    for (const b2MassData& p : parts) {
+    for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      const b2MassData p = centredMass(*f->GetShape());
       const b2Vec2 d = p.center - md.center;
       inertia += std::max(p.I, 0.0f) + p.mass * b2Dot(d, d);
     }
@@ -364,27 +365,42 @@ void Physics::Impl::syncBody(RigidBody& rb) {
 }
 
 void Physics::Impl::adoptColliders(RigidBody& rb) {
-  for (Collider* c : rb.object().getComponentsInChildren<Collider>(true)) {
-    if (!c->state_ || c->state_->rigid == &rb) continue;
-    // Which body is nearest above it now? Only this one can have changed.
-    const RigidBody* nearest = nullptr;
-    for (const SceneObject* o = &c->object(); o != nullptr && nearest == nullptr; o = o->parent()) {
-      for (const auto& comp : o->components()) {
-        auto* other = dynamic_cast<RigidBody*>(comp.get());
-        if (other != nullptr && other->isAlive() && !other->isDestroyed()) {
-          nearest = other;
-          break;
-        }
+  const SceneObject& object = rb.object();
+  if (object.children().empty()) {
+    // An object without children (a rope link) holds every collider there is to look at: no list
+    // of them needs building.
+    const auto& own = object.components();
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      if (!own[i]->isAlive()) continue;
+      if (auto* c = dynamic_cast<Collider*>(own[i].get())) adoptCollider(rb, c);
+    }
+    return;
+  }
+  for (Collider* c : object.getComponentsInChildren<Collider>(true)) adoptCollider(rb, c);
+}
+
+void Physics::Impl::adoptCollider(RigidBody& rb, Collider* c) {
+  if (!c->state_ || c->state_->rigid == &rb) return;
+  // Which body is nearest above it now? Only this one can have changed.
+  const RigidBody* nearest = nullptr;
+  for (const SceneObject* o = &c->object(); o != nullptr && nearest == nullptr; o = o->parent()) {
+    for (const auto& comp : o->components()) {
+      auto* other = dynamic_cast<RigidBody*>(comp.get());
+      if (other != nullptr && other->isAlive() && !other->isDestroyed()) {
+        nearest = other;
+        break;
       }
     }
-    if (nearest != &rb) continue;
-    detach(*c);
-    attach(*c);
   }
+  if (nearest != &rb) return;
+  detach(*c);
+  attach(*c);
 }
 
 void Physics::Impl::releaseColliders(RigidBody& rb) {
-  std::vector<Collider*> moving;
+  // The list is borrowed from releasing (and handed back) so that its room is kept.
+  std::vector<Collider*> moving = std::move(releasing);
+  moving.clear();
   for (Collider* c : colliders) {
     if (c->state_->rigid == &rb) moving.push_back(c);
   }
@@ -400,6 +416,8 @@ void Physics::Impl::releaseColliders(RigidBody& rb) {
   rb.state_.reset();
   // Colliders that stay find the next body up, or become static.
   for (Collider* c : moving) attachExcluding(*c, &rb);
+  moving.clear();
+  releasing = std::move(moving);
 }
 
 }  // namespace engine
