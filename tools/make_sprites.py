@@ -211,6 +211,17 @@ def rock_cave():
     return svg(2.5, 2, "centre", body)
 
 
+@sprite("rock_row")
+def rock_row():
+    # 10 x 6: one tile of a cave background row, a jagged rock ridge; tiles meet edge to edge.
+    top = [(0, 300), (80, 200), (170, 240), (260, 120), (340, 180), (430, 90), (520, 170),
+           (600, 130), (690, 220), (780, 110), (870, 190), (940, 160), (1000, 300)]
+    body = ('<path d="%s" fill="#4A4166"/>\n' % path(top + [(1000, 600), (0, 600)]) +
+            '<path d="%s" fill="none" stroke="#6E6680" stroke-width="8" '
+            'stroke-linejoin="round"/>\n' % path(top, close=False))
+    return svg(10, 6, "centre", body)
+
+
 @sprite("tree_canopy")
 def tree_canopy():
     # 2.2 x 3: a round crown of three tones.
