@@ -32,8 +32,6 @@ class PlantProjectile : public engine::Component {
   static void describe(engine::TypeBuilder<PlantProjectile>& t);
 
  private:
-  void leaveTrails();
-
   engine::Ref<PlayerState> playerState;
   bool hasCollided = false;
   /// The flying effect's copy, a child of the shot.

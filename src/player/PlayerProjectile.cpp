@@ -14,7 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PolygonCollider.h"
-#include "platform/render/ParticleEffect.h"
+#include "player/ProjectileTrails.h"
 
 namespace game {
 
@@ -22,11 +22,9 @@ using engine::SceneObject;
 using engine::Vec2;
 
 namespace {
-// Trail parts stay behind this long to fade out; the flying effect, the impact effect and the
-// "Trail" effects for these.
-constexpr float kTrailFade = 3.0f;
+// How long the flying effect and the impact effect stay to fade out once the projectile goes.
+constexpr float kFlyingFade = 3.0f;
 constexpr float kImpactLife = 5.0f;
-constexpr float kTrailEffectFade = 2.0f;
 }  // namespace
 
 void PlayerProjectile::describe(engine::TypeBuilder<PlayerProjectile>& t) {
@@ -115,30 +113,8 @@ engine::Sequence PlayerProjectile::DestroyProjectile() {
 
 void PlayerProjectile::cleanUp(bool withImpact) {
   engine::Scene& s = scene();
-  // The trail parts are left where they are and fade out.
-  if (impactParticleObj) {
-    for (const std::string& part : trailParticles) {
-      if (SceneObject* trail = object().find(impactParticleObj->name() + "/" + part)) {
-        trail->setParent(nullptr, true);
-        s.destroy(*trail, kTrailFade);
-      }
-    }
-  }
-  // The "Trail" effects, except the first effect found (the projectile's own comes first), are
-  // collected before the projectile goes, since its removal takes its whole subtree with it.
-  std::vector<engine::ParticleEffect*> effects =
-      object().getComponentsInChildren<engine::ParticleEffect>(true);
-  std::vector<SceneObject*> fading;
-  for (std::size_t i = 1; i < effects.size(); ++i) {
-    SceneObject& o = effects[i]->object();
-    if (o.name().find("Trail") != std::string::npos) fading.push_back(&o);
-  }
-  for (SceneObject* o : fading) {
-    if (o->isDestroyed() || o->parent() == nullptr) continue;
-    o->setParent(nullptr, true);
-    s.destroy(*o, kTrailEffectFade);
-  }
-  if (impactParticleObj) s.destroy(*impactParticleObj, kTrailFade);
+  leaveTrails(object(), impactParticleObj.get(), trailParticles);
+  if (impactParticleObj) s.destroy(*impactParticleObj, kFlyingFade);
   if (withImpact && impactEffect) s.destroy(*impactEffect, kImpactLife);
   s.destroy(object());
 }
