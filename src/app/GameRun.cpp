@@ -473,7 +473,15 @@ class GameRun {
     result_.deaths = static_cast<int>(report_.deaths().size());
     result_.restores = static_cast<int>(report_.restores().size());
     result_.failedLoads = report_.failedLoads();
-    for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
+    std::int64_t since = -1;
+    for (const auto& c : report_.completions()) {
+      result_.completions.push_back(c.detail);
+      int deaths = 0;
+      for (const auto& d : report_.deaths())
+        if (d.frame > since && d.frame <= c.frame) ++deaths;
+      result_.scenesDone.push_back({c.scene, c.time, deaths});
+      since = c.frame;
+    }
     report_.finish();
     // A replay cut short by --frames does not reach its end, so its expectations do not apply.
     if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
