@@ -92,6 +92,15 @@ TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
   }
 }
 
+// The bonus button starts the bonus scene on an empty record of completions.
+TEST(Menus, TheBonusButtonStartsTheBonusScene) {
+  Script s("Scene_Menu", 60);
+  s.touch(10, {640, 160});
+  app::RunResult r = s.run();
+  EXPECT_EQ(r.failedLoads, 0) << s.log;
+  EXPECT_EQ(r.endScene, "Scene_10");
+}
+
 // Completing the last scene there is asks for the scene after it, which is missing.
 TEST(Menus, AfterTheLastSceneTheDialogLeadsBackToTheMainMenu) {
   test::expectError("Cannot load scene 'Scene_3'");
