@@ -83,7 +83,9 @@ Vec3 RopeCutter::cutterPosition(Vec2 screen) const {
 void RopeCutter::onFrame() {
   engine::TrailRenderer* trail = trailRend_.get();
   Vec2 screen;
-  if (!pointer(screen)) {
+  // While the game is paused a finger works the pause overlay's buttons: it must not cut the
+  // vines drawn behind them, nor leave a stroke for the first frame after the pause to finish.
+  if (scene().timeScale() == 0.0f || !pointer(screen)) {
     cutting_ = false;
     if (trail != nullptr) trail->time = 0.0f;
     dragEndTime_ = now();

@@ -24,7 +24,7 @@ namespace game {
 /// A link counts as passed through when the cutter's trigger contact with it ends, or when the
 /// stretch the cutter jumped over between two frames crosses it, so a fast swipe does not skip
 /// a rope. After a cut (or a cut refused by the per-rope count) the cutter rests for 0.2 s, so
-/// one swipe across a rope cuts it once.
+/// one swipe across a rope cuts it once. Nothing is cut while the game is paused.
 class RopeCutter : public engine::Component {
  public:
   /// Follow the first touch instead of the mouse.

@@ -165,6 +165,27 @@ TEST(RopeCutter, ARefusedCutStillRestartsThePause) {
   EXPECT_EQ(w.scene.find("Lower")->childCount(), 9);
 }
 
+TEST(RopeCutter, AStrokeWhileTheGameIsPausedCutsNothing) {
+  CutWorld w;
+  SceneObject& h = w.rope("Rope", 0.0f, 5.0f, 9);
+  w.addCutter(true);
+  w.scene.advance(20);
+  w.scene.setTimeScale(0.0f);
+  w.slash(xOf(4));
+  EXPECT_FALSE(w.cutter->cutting());
+  // The finger still down when the game resumes: the cutter starts afresh where it is.
+  const std::int64_t f = w.next();
+  w.script->touchDown(f, 0, w.screen({xOf(6), 6.0f})).touchMove(f + 1, 0, w.screen({xOf(6), 5.5f}));
+  w.scene.advance(2);
+  w.scene.setTimeScale(1.0f);
+  w.script->touchMove(w.next(), 0, w.screen({xOf(6), 5.6f}));
+  w.scene.advance(1);
+  EXPECT_EQ(h.childCount(), 9);
+  w.script->touchMove(w.next(), 0, w.screen({xOf(6), 3.0f})).touchUp(w.next() + 1, 0);
+  w.scene.advance(3);
+  EXPECT_EQ(h.childCount(), 5);
+}
+
 TEST(RopeCutter, TheTrailComesBackOnlyAfterTheCutterStoodOnTheFingerAMoment) {
   CutWorld w;
   w.addCutter(true);
