@@ -44,7 +44,9 @@ def slot_floor(x):
     return {"name": "SlotFloor", "layer": "Ground",
             "transform": {"position": [x, GROUND_TOP - 3.5, 0]},
             "components": {"BoxCollider": {"size": [0.6, 1.0]},
-                           "SpriteRenderer": sprite("floor_dark", (0.6, 1.0))}}
+                           "SpriteRenderer": sprite("floor_dark", (0.6, 1.0))},
+            "children": [{"name": "ShaftBack", "transform": {"position": [0, 2.0, 0.2]},
+                          "components": {"SpriteRenderer": sprite("floor_dark", (0.6, 3.0), -1)}}]}
 
 
 def log_gate(ident, x):
