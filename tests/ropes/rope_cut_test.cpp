@@ -305,6 +305,7 @@ TEST(Breakable, BreaksWhenBentOrStretchedPastItsLimits) {
       {-35.0f, 0.0f, true},  // either way
       {0.0f, 0.9f, true},    // 1.4 apart, past 1.3
       {0.0f, 0.7f, false},   // 1.2 apart
+      {40.0f, 0.9f, true},   // both at once: one break
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.degrees << " degrees, " << c.stretch << " further");
@@ -314,7 +315,7 @@ TEST(Breakable, BreaksWhenBentOrStretchedPastItsLimits) {
     w.scene.advance(3);
     EXPECT_EQ(w.breakable(4)->broken(), c.breaks);
     EXPECT_EQ(w.holder->childCount() == 3, c.breaks);  // links 1..3 stay
-    EXPECT_EQ(w.scene.find("new part") != nullptr, c.breaks);
+    EXPECT_EQ(w.partsNamed("new part"), c.breaks ? 1 : 0);
     for (int k : {2, 3, 5, 6, 7}) EXPECT_FALSE(w.breakable(k)->broken()) << k;
   }
 }
