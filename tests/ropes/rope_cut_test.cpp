@@ -412,3 +412,41 @@ TEST(RopeCutData, OutOfRangeCutterAndBreakableValuesAreLoadErrors) {
 
 }  // namespace
 }  // namespace cuttest
+
+namespace cuttest {
+namespace {
+
+TEST(Breakable, ARopeBuiltFromABreakableTemplateSettlesWholeAndBreaksWhenPulled) {
+  // Every link copies the template's Breakable; the rope is built link by link, falls into its
+  // sag and swings, and stays whole until it is pulled hard.
+  ropetest::RopeWorld r;
+  engine::MaterialLibrary::global().add({"Vine", {"vine"}, {}, {0.0f, 0.0f}, {9.0f, 1.0f}});
+  r.runtime->useLineRenderer = true;
+  r.runtime->ropeMat = {"Vine"};
+  r.scene.build([&] { r.link->addComponent<Breakable>(); });
+  r.start();
+  r.buildAll();
+  r.scene.advance(300);
+  SceneObject* holder = r.holder();
+  ASSERT_NE(holder, nullptr);
+  const int links = holder->childCount();
+  EXPECT_GE(links, 8);
+  for (SceneObject* l : holder->children()) {
+    auto* b = l->getComponent<Breakable>();
+    ASSERT_NE(b, nullptr);
+    if (l->getComponent<HingeJoint>() != nullptr) {
+      EXPECT_FALSE(b->broken()) << l->name();
+    }
+  }
+  EXPECT_EQ(r.scene.find("new part"), nullptr);
+  // A hard pull down at the middle link tears the rope there.
+  auto* middle = holder->child(links / 2)->getComponent<engine::RigidBody>();
+  for (int i = 0; i < 30 && r.scene.find("new part") == nullptr; ++i) {
+    middle->addForce({0.0f, -400.0f});
+    r.scene.advance(1);
+  }
+  EXPECT_NE(r.scene.find("new part"), nullptr);
+}
+
+}  // namespace
+}  // namespace cuttest
