@@ -175,6 +175,7 @@ std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& f
   if (++objectCount_ > kMaxObjects)
     fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
   auto desc = std::make_unique<ObjectSpec>();
+  desc->layers.push_back({&file, path, false});
   patch(*desc, j, file, path, scope, PatchKind::Object, depth);
   return desc;
 }
@@ -197,6 +198,7 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
   auto root = object(doc, *templateFile, "", local, depth + 1);
   templateStack_.pop_back();
 
+  root->layers.push_back({&file, path, true});
   patch(*root, j, file, path, scope, PatchKind::Instance, depth);
   if (path.empty()) {
     // The root of a template file is a variant of another template: it sees the base's ids as
