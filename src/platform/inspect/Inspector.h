@@ -117,7 +117,8 @@ class Inspector {
 
   // ---- reloading ----
   /// Watches the files the running scene is made of: its scene file, every template, animation
-  /// controller and material file, and the asset files. Looks at the file system's folders once,
+  /// controller and material file, and the asset files (project settings are read at start
+  /// only). Looks at the file system's folders once,
   /// here; polling then only reads each file's time and size.
   void watchFiles();
   /// Reloads when a watched file changed (looking at most every half second by `now`, seconds
