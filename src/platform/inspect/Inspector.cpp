@@ -303,8 +303,6 @@ void Inspector::watchFiles() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder + "/materials", ec))
       if (entry.path().extension() == ".json") paths.push_back(entry.path().string());
-    if (fs::is_regular_file(folder + "/project.json", ec))
-      paths.push_back(folder + "/project.json");
   }
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(assetDir_, ec);
