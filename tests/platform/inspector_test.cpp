@@ -237,75 +237,38 @@ TEST_F(InspectorTest, SavingATemplateMovesTheValueIntoItAndOutOfTheSceneOverride
   EXPECT_EQ(none.message, "'Ball' comes from no template");
 }
 
-/// Records the file operations of a save, failing the one named.
-class TracedFiles : public engine::FileOps {
- public:
-  explicit TracedFiles(std::string failAt = "") : failAt_(std::move(failAt)) {}
-  std::vector<std::string> trace;
-
-  int create(const std::string& path, std::string& error) override {
-    return step("create " + fs::path(path).filename().string(), error) ? real().create(path, error)
-                                                                       : -1;
-  }
-  bool write(int h, const std::string& data, std::string& error) override {
-    return step("write", error) && real().write(h, data, error);
-  }
-  bool flush(int h, std::string& error) override {
-    return step("flush", error) && real().flush(h, error);
-  }
-  bool close(int h, std::string& error) override {
-    step("close", error);
-    return real().close(h, error);
-  }
-  bool rename(const std::string& from, const std::string& to, std::string& error) override {
-    return step("rename " + fs::path(from).filename().string() + " " +
-                    fs::path(to).filename().string(),
-                error) &&
-           real().rename(from, to, error);
-  }
-  void remove(const std::string& path) override {
-    trace.push_back("remove " + fs::path(path).filename().string());
-    real().remove(path);
-  }
-  void flushFolder(const std::string& folder) override {
-    trace.push_back("flushFolder");
-    real().flushFolder(folder);
-  }
-
- private:
-  static engine::FileOps& real() { return engine::systemFileOps(); }
-  bool step(const std::string& what, std::string& error) {
-    trace.push_back(what);
-    if (failAt_.empty() || what.rfind(failAt_, 0) != 0) return true;
-    error = "disk full";
-    return false;
-  }
-  std::string failAt_;
-};
-
 TEST_F(InspectorTest, ASaveIsFlushedBeforeItReplacesTheFileAndAFailedOneChangesNothing) {
-  const std::string tmp = "insp_Room.json.tmp-" + std::to_string(::getpid());
+  using Step = engine::FileWriteStep;
+  const std::string tmp = file("insp_Room.json") + ".tmp-" + std::to_string(::getpid());
   ASSERT_TRUE(ins().setPosition(object("Ball"), {5.0f, 5.0f, 0.0f}).applied);
   const std::string before = text("insp_Room.json");
-  for (const char* failing : {"write", "flush", "rename"}) {
-    SCOPED_TRACE(failing);
-    TracedFiles ops(failing);
-    ins().setFileOps(ops);
+  for (Step failing : {Step::Write, Step::FlushFile, Step::Rename}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    engine::setFileWriteHook([&](Step step, const std::string&) { return step != failing; });
     Inspector::SaveResult r = ins().save();
+    engine::setFileWriteHook({});
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("disk full"), std::string::npos) << r.message;
-    EXPECT_EQ(ops.trace.back(), "remove " + tmp);
+    EXPECT_NE(r.message.find("insp_Room.json"), std::string::npos) << r.message;
     EXPECT_EQ(text("insp_Room.json"), before);
-    EXPECT_FALSE(fs::exists(file(tmp)));
+    EXPECT_FALSE(fs::exists(tmp));
   }
   EXPECT_EQ(ins().edits().size(), 1u) << "a failed save keeps the edits to save";
 
-  TracedFiles ops;
-  ins().setFileOps(ops);
-  ASSERT_TRUE(ins().save().ok);
-  EXPECT_EQ(ops.trace,
-            (std::vector<std::string>{"create " + tmp, "write", "flush", "close",
-                                      "rename " + tmp + " insp_Room.json", "flushFolder"}));
+  std::vector<std::pair<Step, std::string>> steps;
+  engine::setFileWriteHook([&](Step step, const std::string& path) {
+    steps.emplace_back(step, path);
+    return true;
+  });
+  Inspector::SaveResult r = ins().save();
+  engine::setFileWriteHook({});
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(steps,
+            (std::vector<std::pair<Step, std::string>>{{Step::CreateTemporary, tmp},
+                                                       {Step::Write, tmp},
+                                                       {Step::FlushFile, tmp},
+                                                       {Step::Close, tmp},
+                                                       {Step::Rename, file("insp_Room.json")},
+                                                       {Step::FlushFolder, dir_.string()}}));
   EXPECT_TRUE(ins().edits().empty());
 }
 

@@ -1,35 +1,33 @@
 #pragma once
 
-// Writing a file so that either its old or its new content survives a crash or a power cut: the
-// text goes to a temporary file beside it, is flushed to the disk, and the temporary file is
-// renamed over the old one (then the folder is flushed, so the rename lasts too). The file
-// operations go through FileOps, so a test can trace them or make one fail.
+// Writing a file so that a crash or a power cut leaves either the old file or the new one,
+// never a mix: the stored settings, recordings and saved scenes all go through here.
 
+#include <functional>
 #include <string>
 
 namespace engine {
 
-class FileOps {
- public:
-  virtual ~FileOps() = default;
-  /// Creates (or empties) a file for writing; a handle >= 0, or -1 with the reason in `error`.
-  virtual int create(const std::string& path, std::string& error) = 0;
-  virtual bool write(int handle, const std::string& data, std::string& error) = 0;
-  /// Makes what was written reach the disk.
-  virtual bool flush(int handle, std::string& error) = 0;
-  virtual bool close(int handle, std::string& error) = 0;
-  virtual bool rename(const std::string& from, const std::string& to, std::string& error) = 0;
-  virtual void remove(const std::string& path) = 0;
-  /// Flushes a folder's entries (a rename inside it) to the disk.
-  virtual void flushFolder(const std::string& folder) = 0;
+/// The steps of a durable write, in the order they happen.
+enum class FileWriteStep {
+  CreateTemporary,  // "<path>.tmp-<process id>" in the same folder
+  Write,            // the whole text into the temporary file
+  FlushFile,        // fsync of the temporary file
+  Close,
+  Rename,       // the temporary file over `path`
+  FlushFolder,  // fsync of the folder, so that the rename itself is on disk
 };
 
-/// The operating system's files.
-FileOps& systemFileOps();
+/// Writes `data` to `path` so that either the old or the new file survives: a temporary file in
+/// the same folder, flushed to disk, renamed over the old one, and the folder flushed. Creates
+/// the folder when it is missing. On failure the old file is untouched, the temporary file is
+/// removed and `error` names the file and the reason.
+bool writeFileDurably(const std::string& path, const std::string& data, std::string& error);
 
-/// Writes `text` to `path` through a temporary "<path>.tmp-<process id>" in the same folder.
-/// False with the reason in `error`; the old file is then untouched and the temporary gone.
-bool writeFileDurably(const std::string& path, const std::string& text, std::string& error,
-                      FileOps& ops = systemFileOps());
+/// Sees each step of every durable write before it is taken (`path` is the file the step works
+/// on); returning false makes that step fail as a full disk would. Tests trace and break writes
+/// with it; an empty function removes the hook.
+using FileWriteHook = std::function<bool(FileWriteStep step, const std::string& path)>;
+void setFileWriteHook(FileWriteHook hook);
 
 }  // namespace engine

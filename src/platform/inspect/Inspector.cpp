@@ -55,7 +55,7 @@ bool isDescendantOrSelf(const SceneObject& o, const SceneObject& root) {
 }  // namespace
 
 Inspector::Inspector(Scene& scene, SceneFile& files, std::string assetDir)
-    : scene_(scene), files_(files), assetDir_(std::move(assetDir)), ops_(&systemFileOps()) {
+    : scene_(scene), files_(files), assetDir_(std::move(assetDir)) {
   files_.setOrigins(&origins_);
 }
 
@@ -242,7 +242,7 @@ Inspector::SaveResult Inspector::write(const std::string& file, const std::strin
   SceneWriter writer(files_, origins_, scene_.settings());
   result.written = writer.apply(doc, file, chosen, result.problems);
   const std::string target = to.empty() ? file : to;
-  if (!writeFileDurably(target, documentText(doc, text), error, *ops_)) {
+  if (!writeFileDurably(target, documentText(doc, text), error)) {
     result.message = "not saved: " + error;
     return result;
   }

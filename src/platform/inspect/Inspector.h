@@ -22,7 +22,6 @@
 namespace engine {
 
 class Component;
-class FileOps;
 class Scene;
 class SceneFile;
 class SceneObject;
@@ -105,15 +104,14 @@ class Inspector {
   std::string sceneFile() const;
   /// Names the file of a scene that was built without a load (tests build one without hooks).
   void setSceneFile(std::string file) { sceneFile_ = std::move(file); }
-  /// Writes every edit into the scene file (or into `to`, a copy elsewhere).
+  /// Writes every edit into the scene file (or into `to`, a copy elsewhere), durably
+  /// (platform/data/DurableFile.h).
   SaveResult save(const std::string& to = "");
   /// Writes the edits of `object` and the objects below it into the scene file.
   SaveResult saveObject(SceneObject& object);
   /// Writes the edits of the template `object` comes from into the template file, then takes
   /// the same properties out of the scene's overrides, which now equal the template's.
   SaveResult saveTemplate(SceneObject& object);
-  /// The file operations saving uses (tests trace them or make them fail).
-  void setFileOps(FileOps& ops) { ops_ = &ops; }
 
   // ---- reloading ----
   /// Watches the files the running scene is made of: its scene file, every template, animation
@@ -150,7 +148,6 @@ class Inspector {
   bool paused_ = false;
   bool stepPending_ = false;
   float timeScale_ = 1.0f;
-  FileOps* ops_ = nullptr;
   FileWatcher watcher_;
   std::string lastError_;
   std::string status_;
