@@ -272,6 +272,25 @@ TEST_F(InspectorTest, ASaveIsFlushedBeforeItReplacesTheFileAndAFailedOneChangesN
   EXPECT_TRUE(ins().edits().empty());
 }
 
+TEST_F(InspectorTest, AFileChangedOnDiskSinceTheLoadIsNotSavedOver) {
+  ASSERT_TRUE(ins().setPosition(object("Ball"), {5.0f, 5.0f, 0.0f}).applied);
+  // The designer moves the objects around in an editor meanwhile: "/objects/1" is not Ball any
+  // more.
+  Json doc = read("insp_Room.json");
+  doc["objects"].erase(0);
+  const std::string byHand = doc.dump(2) + "\n";
+  rewrite("insp_Room.json", byHand);
+  for (auto save : {+[](Inspector& i) { return i.save(); },
+                    +[](Inspector& i) { return i.saveTemplate(*i.scene().find("Lamp/Glow")); }}) {
+    Inspector::SaveResult r = save(ins());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("changed on disk since the scene was loaded"), std::string::npos)
+        << r.message;
+  }
+  EXPECT_EQ(text("insp_Room.json"), byHand);
+  EXPECT_EQ(ins().edits().size(), 1u);
+}
+
 TEST_F(InspectorTest, AChangedFileReloadsTheSceneKeepingTheCharacterAndTheCamera) {
   ins().watchFiles();
   object("Hero").setPosition({6.0f, 1.0f, 0.0f});

@@ -384,6 +384,7 @@ bool SceneFile::buildSceneText(std::string_view text, const std::string& file, S
 
 bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& scene,
                                std::string& error) {
+  if (origins_) origins_->noteFile(file, doc.dump());
   try {
     ErrorList errors;
     Expander expander(*this, scene.settings(), errors);

@@ -3,6 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
+#include <functional>
+
 namespace engine {
 
 const SourceLayer* ObjectOrigin::layerIn(const std::string& file) const {
@@ -28,6 +30,15 @@ std::string SceneOrigins::componentKey(const Component& component) const {
   for (const auto& [ref, key] : origin->componentKeys)
     if (ref.get() == &component) return key;
   return {};
+}
+
+void SceneOrigins::noteFile(const std::string& file, const std::string& content) {
+  files_[file] = std::hash<std::string>{}(content);
+}
+
+bool SceneOrigins::sameAsNoted(const std::string& file, const std::string& content) const {
+  auto it = files_.find(file);
+  return it == files_.end() || it->second == std::hash<std::string>{}(content);
 }
 
 void SceneOrigins::prune() {

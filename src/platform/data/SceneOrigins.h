@@ -5,6 +5,7 @@
 // ("BoxCollider#feet"). Saving edits back into the scene files reads it; the loader fills it only
 // when one is given (SceneFile::setOrigins), so normal play pays nothing for it.
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +46,12 @@ class SceneOrigins {
   std::string componentKey(const Component& component) const;
   /// Forgets objects that are gone.
   void prune();
+
+  /// What a file held when the objects were built from it (or when it was last saved), so that a
+  /// save does not write into a file that changed on disk since: its entries may have moved.
+  void noteFile(const std::string& file, const std::string& content);
+  /// Whether `content` is what `file` held when noted (true for a file never noted).
+  bool sameAsNoted(const std::string& file, const std::string& content) const;
   std::size_t size() const { return entries_.size(); }
 
  private:
@@ -53,6 +60,7 @@ class SceneOrigins {
     ObjectOrigin origin;
   };
   std::unordered_map<const SceneObject*, Entry> entries_;
+  std::unordered_map<std::string, std::size_t> files_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneFile.h"
+#include "platform/data/SceneOrigins.h"
 
 namespace engine::scenefile {
 
@@ -157,6 +158,7 @@ const Json& Expander::templateDoc(const std::string& name, const std::string& fi
     auto doc = std::make_unique<Json>();
     std::string error;
     if (!loadJsonFile(found, *doc, error)) throw SceneError(error);
+    if (SceneOrigins* origins = files_.origins()) origins->noteFile(found, doc->dump());
     keepFileName(found);
     it = templates_.emplace(name, std::move(doc)).first;
   }

@@ -236,21 +236,43 @@ Inspector::SaveResult Inspector::write(const std::string& file, const std::strin
     result.message = "not saved: " + error;
     return result;
   }
+  if (!origins_.sameAsNoted(file, doc.dump())) {
+    result.message = changedOnDisk(file);
+    return result;
+  }
   std::vector<SceneEdit> chosen;
   for (const SceneEdit& e : edits_)
     if (e.object && which(e)) chosen.push_back(e);
   SceneWriter writer(files_, origins_, scene_.settings());
   result.written = writer.apply(doc, file, chosen, result.problems);
   const std::string target = to.empty() ? file : to;
+  if (result.written == 0 && to.empty()) {
+    result.ok = true;
+    result.message = "nothing to save in " + file;
+    return result;
+  }
   if (!writeFileDurably(target, documentText(doc, text), error)) {
     result.message = "not saved: " + error;
     return result;
   }
   watcher_.acknowledge(target);
+  if (to.empty()) origins_.noteFile(file, doc.dump());
   result.ok = true;
   result.message = "saved " + std::to_string(result.written) + " change" +
                    (result.written == 1 ? "" : "s") + " to " + target;
   return result;
+}
+
+std::string Inspector::changedOnDisk(const std::string& file) const {
+  // Its entries may have moved: edits written by their paths could land on other objects.
+  return "not saved: " + file +
+         " changed on disk since the scene was loaded; reload it, then edit again";
+}
+
+bool Inspector::unchangedOnDisk(const std::string& file) const {
+  Json doc;
+  std::string error;
+  return !loadJsonFile(file, doc, error) || origins_.sameAsNoted(file, doc.dump());
 }
 
 Inspector::SaveResult Inspector::save(const std::string& to) {
@@ -274,6 +296,11 @@ Inspector::SaveResult Inspector::saveTemplate(SceneObject& object) {
   SaveResult r;
   if (templ.empty()) {
     r.message = "'" + object.name() + "' comes from no template";
+    status_ = r.message;
+    return r;
+  }
+  if (!unchangedOnDisk(scene)) {
+    r.message = changedOnDisk(scene);
     status_ = r.message;
     return r;
   }

@@ -136,6 +136,8 @@ class Inspector {
   void noteEdit(SceneEdit edit);
   std::size_t errorCount() const;
   std::string lastErrorLine(std::size_t from) const;
+  std::string changedOnDisk(const std::string& file) const;
+  bool unchangedOnDisk(const std::string& file) const;
   SaveResult write(const std::string& file, const std::string& to,
                    const std::function<bool(const SceneEdit&)>& which);
 
