@@ -184,6 +184,9 @@ TEST_F(InspectorTest, SavingWritesEditsWhereTheFileHoldsThemAndOnlyWhatDiffersFr
                                 object("Hero").getComponent<engine::RigidBody>()))
                   .applied);
 
+  // The game moves the ball on afterwards: the save writes the value as edited.
+  ball.setLocalPosition({9.0f, 9.0f, 0.0f});
+
   Inspector::SaveResult r = ins().save();
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(r.written, 6);

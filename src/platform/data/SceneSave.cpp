@@ -200,13 +200,15 @@ class FileWriter {
   }
 
   std::string value(const SceneEdit& e, Target& t) {
+    const void* edited = e.value && e.valueType ? e.value->get() : nullptr;
     if (!e.component) {
-      t.value = objectProperty(*e.object, e.property);
+      t.value = edited ? writeValue(*e.valueType, edited, ValueWriteContext{})
+                       : objectProperty(*e.object, e.property);
       return "";
     }
     Component& c = *e.component;
     if (e.property == "enabled") {
-      t.value = c.enabled();
+      t.value = edited ? *static_cast<const bool*>(edited) : c.enabled();
       return "";
     }
     const FieldInfo* f = c.type().field(e.property);
@@ -228,7 +230,7 @@ class FileWriter {
                 "' has no reference that " + file_ + " can write";
       return nullptr;
     };
-    t.value = writeValue(*f->type, f->ptr(c), ctx);
+    t.value = writeValue(*f->type, edited ? edited : f->ptr(c), ctx);
     return problem;
   }
 

@@ -6,6 +6,7 @@
 // only while it differs from the template's value (a value set back to the template's is taken
 // out again). Ids, template references, key order and everything not edited stay as written.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,10 +24,14 @@ struct ProjectSettings;
 
 /// One edited property of a live object: "position", "rotation", "scale" or "active" of the
 /// object itself (no component), or a described field (or "enabled") of one of its components.
+/// It keeps the value as edited, so that what the game then does to the object (a body falling,
+/// a component changing its own field) is not what gets saved; without one, the live value is.
 struct SceneEdit {
   Ref<SceneObject> object;
   Ref<Component> component;
   std::string property;
+  std::shared_ptr<const ValueBox> value;
+  const ValueType* valueType = nullptr;
 
   bool sameProperty(const SceneEdit& other) const {
     return object == other.object && component == other.component && property == other.property;

@@ -48,6 +48,18 @@ bool listObject(SceneObject& o, int depth, std::string_view search,
   return false;
 }
 
+/// A copy of a value as edited.
+std::shared_ptr<const ValueBox> copyOf(const ValueType& type, const void* value) {
+  auto box = std::make_shared<ValueBox>(type);
+  type.copy(box->get(), value);
+  return box;
+}
+
+template <class V>
+SceneEdit objectEdit(SceneObject& o, const char* property, const V& value) {
+  return {Ref<SceneObject>(o), {}, property, copyOf(valueTypeOf<V>(), &value), &valueTypeOf<V>()};
+}
+
 bool isDescendantOrSelf(const SceneObject& o, const SceneObject& root) {
   return &o == &root || o.isDescendantOf(root);
 }
@@ -117,8 +129,11 @@ std::string Inspector::lastErrorLine(std::size_t from) const {
 }
 
 void Inspector::noteEdit(SceneEdit edit) {
-  for (const SceneEdit& e : edits_)
-    if (e.sameProperty(edit)) return;
+  for (SceneEdit& e : edits_)
+    if (e.sameProperty(edit)) {
+      e = std::move(edit);
+      return;
+    }
   edits_.push_back(std::move(edit));
 }
 
@@ -157,37 +172,42 @@ Inspector::Result Inspector::setField(Component& c, const FieldInfo& field, cons
     refuseFieldValue(c, rule.field, message);
     return {false, lastErrorLine(before)};
   }
-  return finishEdit({Ref<SceneObject>(c.object()), Ref<Component>(c), field.name}, before);
+  return finishEdit({Ref<SceneObject>(c.object()), Ref<Component>(c), field.name,
+                     copyOf(*field.type, field.ptr(c)), field.type},
+                    before);
 }
 
 Inspector::Result Inspector::setEnabled(Component& c, bool enabled) {
   const std::size_t before = errorCount();
   c.setEnabled(enabled);
-  return finishEdit({Ref<SceneObject>(c.object()), Ref<Component>(c), "enabled"}, before);
+  const bool now = c.enabled();
+  return finishEdit({Ref<SceneObject>(c.object()), Ref<Component>(c), "enabled",
+                     copyOf(valueTypeOf<bool>(), &now), &valueTypeOf<bool>()},
+                    before);
 }
 
 Inspector::Result Inspector::setPosition(SceneObject& o, Vec3 local) {
   const std::size_t before = errorCount();
   o.setLocalPosition(local);
-  return finishEdit({Ref<SceneObject>(o), {}, "position"}, before);
+  return finishEdit(objectEdit(o, "position", o.localPosition()), before);
 }
 
 Inspector::Result Inspector::setRotation(SceneObject& o, float degrees) {
   const std::size_t before = errorCount();
   o.setLocalRotation(degrees);
-  return finishEdit({Ref<SceneObject>(o), {}, "rotation"}, before);
+  return finishEdit(objectEdit(o, "rotation", o.localRotation()), before);
 }
 
 Inspector::Result Inspector::setScale(SceneObject& o, Vec3 scale) {
   const std::size_t before = errorCount();
   o.setLocalScale(scale);
-  return finishEdit({Ref<SceneObject>(o), {}, "scale"}, before);
+  return finishEdit(objectEdit(o, "scale", o.localScale()), before);
 }
 
 Inspector::Result Inspector::setActive(SceneObject& o, bool active) {
   const std::size_t before = errorCount();
   o.setActive(active);
-  return finishEdit({Ref<SceneObject>(o), {}, "active"}, before);
+  return finishEdit(objectEdit(o, "active", o.activeSelf()), before);
 }
 
 std::vector<SceneObject*> Inspector::referenceCandidates(const FieldInfo& field) const {
