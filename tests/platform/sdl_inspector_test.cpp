@@ -70,9 +70,9 @@ SDL_Event key(SDL_Scancode code) {
   return e;
 }
 
-SDL_Event click(Vec2 pixelsFromBottom) {
+SDL_Event click(Vec2 pixelsFromBottom, Uint32 type = SDL_MOUSEBUTTONDOWN) {
   SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
+  e.type = type;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.x = static_cast<int>(pixelsFromBottom.x);
   e.button.y = kHeight - static_cast<int>(pixelsFromBottom.y);
@@ -98,8 +98,11 @@ TEST(SdlInspector, F2ShowsTheOverlayAndWhileItShowsAClickPicksInsteadOfTouching)
   EXPECT_EQ(o.inspector->selected(), nullptr);
   EXPECT_TRUE(o.overlay->handleEvent(key(SDL_SCANCODE_F2)));
   EXPECT_TRUE(o.overlay->shown());
+  EXPECT_FALSE(o.overlay->handleEvent(click(atBall, SDL_MOUSEBUTTONUP)))
+      << "a press the game took is let go in the game";
   EXPECT_FALSE(o.overlay->handleEvent(key(SDL_SCANCODE_LEFT))) << "the keys still play";
   EXPECT_TRUE(o.overlay->handleEvent(click(atBall)));
+  EXPECT_TRUE(o.overlay->handleEvent(click(atBall, SDL_MOUSEBUTTONUP)));
   EXPECT_EQ(o.inspector->selected(), &ball);
   EXPECT_TRUE(o.overlay->handleEvent(key(SDL_SCANCODE_F2)));
   EXPECT_FALSE(o.overlay->shown());

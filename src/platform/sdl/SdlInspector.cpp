@@ -99,8 +99,15 @@ bool SdlInspector::handleEvent(const SDL_Event& event) {
         }
         inspector_.pick({event.button.x * sx, video_.height() - event.button.y * sy});
       }
+      buttonsTaken_ |= 1u << (event.button.button & 31u);
       return true;
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+      // A button pressed before the overlay showed is let go in the game, which holds it.
+      const unsigned bit = 1u << (event.button.button & 31u);
+      const bool taken = (buttonsTaken_ & bit) != 0;
+      buttonsTaken_ &= ~bit;
+      return taken;
+    }
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
       return true;

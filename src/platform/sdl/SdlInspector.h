@@ -57,6 +57,7 @@ class SdlInspector {
   ImGuiContext* context_ = nullptr;
   bool platform_ = false;  // ImGui's SDL2 platform back end runs (a window)
   bool shown_ = false;
+  unsigned buttonsTaken_ = 0;  // mouse buttons whose press the overlay took
   std::string search_;
   /// The refusal last shown under a field, by "component address/field".
   std::map<std::string, std::string> refusals_;
