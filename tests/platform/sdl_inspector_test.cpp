@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneFile.h"
@@ -124,6 +125,29 @@ TEST(SdlInspector, ThePanelsAreDrawnOverTheSceneOnlyWhileShown) {
   Color middle = shown.average(kWidth / 2 - 20, kHeight / 2 - 20, 40, 40);
   EXPECT_LT(distance(middle, hidden.average(kWidth / 2 - 20, kHeight / 2 - 20, 40, 40)), 6)
       << "the view between the panels stays the scene's";
+}
+
+// Every kind of field has its widget: the panel of one object for each component type found in
+// the shipped scenes is drawn (a widget that misuses the library stops the test).
+TEST(SdlInspector, EveryComponentTypeOfTheShippedScenesGetsItsPanel) {
+  test::Setup setup;
+  setup.folders = {"scenes"};
+  Overlaid o(setup, "Scene_Start");
+  o.overlay->setShown(true);
+  std::set<std::string> seen;
+  for (const std::string& name : o.files->sceneNames()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(o.game.load(name));
+    for (const auto& row : o.inspector->tree()) {
+      bool fresh = false;
+      for (const auto& c : row.object->components())
+        fresh = seen.insert(std::string(c->typeName())).second || fresh;
+      if (!fresh) continue;
+      o.inspector->select(row.object);
+      o.overlay->draw(1.0f / 60.0f);
+    }
+  }
+  EXPECT_GT(seen.size(), 30u);
 }
 
 TEST(SdlInspector, PictureOfTheInspectorOverSceneOne) {

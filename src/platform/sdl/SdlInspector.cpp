@@ -356,7 +356,7 @@ bool SdlInspector::editValue(const ValueType& type, void* value, const FieldInfo
     case ValueKind::LayerMask: {
       auto* mask = static_cast<LayerMask*>(value);
       bool changed = false;
-      if (ImGui::TreeNode(label)) {
+      if (ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_DefaultOpen)) {
         const ProjectSettings& settings = inspector_.scene().settings();
         for (int i = 0; i < ProjectSettings::kLayers; ++i) {
           const std::string& n = settings.layerNames[static_cast<std::size_t>(i)];
@@ -374,7 +374,9 @@ bool SdlInspector::editValue(const ValueType& type, void* value, const FieldInfo
       std::size_t n = type.arraySize(value);
       bool changed = false;
       std::string title = std::string(label) + " (" + std::to_string(n) + ")";
-      if (ImGui::TreeNode(label, "%s", title.c_str())) {
+      // Short lists (points, calls) open; long ones stay closed until asked.
+      const ImGuiTreeNodeFlags open = n <= 8 ? ImGuiTreeNodeFlags_DefaultOpen : 0;
+      if (ImGui::TreeNodeEx(label, open, "%s", title.c_str())) {
         for (std::size_t i = 0; i < n; ++i) {
           ImGui::PushID(static_cast<int>(i));
           std::string element = "[" + std::to_string(i) + "]";
