@@ -388,6 +388,49 @@ def run_start():
     return chain
 
 
+
+def scene_9():
+    """Runs into the forest pool and drowns; back at the first checkpoint, carries the trunk to
+    the water, drops it in and rides it across, cuts the log gate's vine with a slow stroke,
+    waits at the pool's edge for the mover to come to the near end and rides it over, walks
+    through the cave mouth, jumps both craters, rides the turtle across the last pool and walks
+    on to the goal. Taps and strokes are at the screen points of their objects as the camera
+    shows them then."""
+    s = Script()
+    s.run(90, 1)                  # into the pool
+    s.run(300, 0)
+    s.tap(720, (186.4, 151.2))    # back at checkpoint 0: pick the trunk up
+    s.run(780, 1)                 # walk it to the water's edge
+    s.run(874, 0)
+    s.tap(930, (836.0, 230.0))    # drop it in: it floats and drifts east
+    s.jump(973)                   # onto the trunk...
+    s.jump(1217)                  # ...and off it at the far side
+    s.run(1320, 1)
+    s.run(1410, 0)                # stopped by the log gate
+    stroke(s, 1430, (280.0, 490.0), (540.0, 490.0), frames=30)
+    s.run(1500, 1)
+    s.run(1590, 0)                # at the mover's pool: wait for the platform
+    s.run(1760, 1)                # onto it at its near end
+    s.run(1795, 0)
+    s.run(1935, 1)                # off at the far end, through the cave mouth
+    s.jump(2109)                  # the first crater
+    s.jump(2217)                  # the second
+    s.run(2860, 0)                # the turtle has crossed
+    s.run(2880, 1)                # on to the goal
+    return s
+
+
+def write_scene_9():
+    write("scene_9.json",
+          "Scene 9: drowns once, rides the trunk, cuts the gate, rides the mover, the craters, the turtle, completes it",
+          "Scene_9", 3700, scene_9(),
+          {"scene": "Scene_0", "store": {"Prefs_scene_9_Completed": 1}, "deaths": 1,
+           "trace": [{"kind": "sound", "clip": "trigger_chime", "count": 3},
+                     {"kind": "sound", "clip": "vine_cut"},
+                     {"kind": "zoneBegin", "zone": "ContentSwitch"},
+                     {"kind": "zoneBegin", "tag": "Finish"},
+                     {"kind": "load", "scene": "Scene_0"}]})
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["scene_8"]:  # this replay alone
         write_scene_8()
@@ -422,6 +465,7 @@ if __name__ == "__main__":
           "Scene_10", 2600, scene_10(),
           {"scene": "Scene_0", "store": {"Prefs_scene_10_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "load", "scene": "Scene_0"}]})
+    write_scene_9()
     start = run_start() if not ONLY or "run_start.json" in ONLY else None
     if start:
         write_chain("run_start.json",

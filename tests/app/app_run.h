@@ -53,6 +53,20 @@ inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+/// A scene folder inside `dir` holding the shipped scene selection with its last scene button
+/// aimed at `missing`, a scene no folder holds: a load that fails from the menus, on demand.
+inline std::string menuAimedAt(const TempDir& dir, const std::string& missing) {
+  std::string menu = readFile(kSource + "/scenes/Scene_Menu.json");
+  const std::string last = "GoToSceneFromScenesButtons('Scene_9')";
+  const auto at = menu.find(last);
+  EXPECT_NE(at, std::string::npos) << "the scene selection has no button for Scene_9";
+  if (at != std::string::npos)
+    menu.replace(at, last.size(), "GoToSceneFromScenesButtons('" + missing + "')");
+  std::filesystem::create_directories(dir / "scenes");
+  writeFile(dir / "scenes/Scene_Menu.json", menu);
+  return dir / "scenes";
+}
+
 inline std::string quoted(const std::string& arg) {
   std::string q = "'";
   for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -50,7 +50,7 @@ struct Script {
   }
   app::RunResult run(const std::string& report = "") {
     app::RunOptions o;
-    o.folders = {kSource + "/scenes"};
+    o.folders = folders;
     o.reportPath = report;
     o.assetDir = kSource + "/assets";
     o.replay = &data;
@@ -63,14 +63,17 @@ struct Script {
     log = err.str();
     return r;
   }
+  std::vector<std::string> folders{kSource + "/scenes"};
   std::string log;
 };
 
-// The scene selection's last scene button (unlocked by completing scene 8) names a scene that is
-// not built yet, and the main menu is one frame away whichever way the player leaves the dialog;
-// touches meanwhile reach only it.
+// The scene selection's last scene button (unlocked by completing scene 8), aimed here at a scene
+// that no folder holds: the main menu is one frame away whichever way the player leaves the
+// dialog; touches meanwhile reach only it.
 TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
-  test::expectError("Cannot load scene 'Scene_9'");
+  test::expectError("Cannot load scene 'Scene_11'");
+  TempDir dir;
+  const std::string scenes = menuAimedAt(dir, "Scene_11");
   const engine::Vec2 lastScene{970, 330}, firstScene{200, 480}, dialogButton{640, 258};
   struct Way {
     const char* name;
@@ -83,6 +86,7 @@ TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
   };
   for (const Way& way : ways) {
     Script s("Scene_Menu", 120);
+    s.folders.insert(s.folders.begin(), scenes);
     s.data.prefs["Prefs_scene_8_Completed"] = 1;
     s.touch(10, lastScene).touch(30, firstScene);
     way.leave(s);

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bundled{"replays/scene_2.json", "Scene_2", "Prefs_scene_2_Completed", 0, 0},
                       Bundled{"replays/scene_6.json", "Scene_7", "Prefs_scene_6_Completed", 1, 1},
                       Bundled{"replays/scene_7.json", "Scene_8", "Prefs_scene_7_Completed", 1, 1},
-                      Bundled{"replays/scene_8.json", "Scene_8", "Prefs_scene_8_Completed", 0, 0},
+                      Bundled{"replays/scene_8.json", "Scene_9", "Prefs_scene_8_Completed", 0, 0},
+                      Bundled{"replays/scene_9.json", "Scene_0", "Prefs_scene_9_Completed", 1, 1},
                       Bundled{"replays/scene_10.json", "Scene_0", "Prefs_scene_10_Completed", 1,
                               1}),
     [](const auto& info) {

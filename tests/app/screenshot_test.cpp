@@ -91,7 +91,7 @@ TEST(Screenshot, SceneOneFirstFrameShowsTheSkyTheCharacterAndTheGround) {
 }
 
 // A scene that cannot be loaded is shown on the picture, in a red dialog over the scene the game
-// stayed in (here the last scene button names a scene that is not built yet).
+// stayed in (here the last scene button is aimed at a scene that no folder holds).
 TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   TempDir dir;
   const std::string replay = dir / "missing.json";
@@ -100,9 +100,11 @@ TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
     { "frame": 10, "touches": [{ "finger": 0, "phase": "began", "position": [970, 330] }] },
     { "frame": 12, "touches": [{ "finger": 0, "phase": "ended" }] } ] })");
   const std::string file = dir / "failed.png";
-  LianaRun r = runLiana({"--headless", "--replay", replay, "--screenshot", file}, dir);
+  LianaRun r = runLiana({"--headless", "--scenes", menuAimedAt(dir, "Scene_11"), "--replay", replay,
+                         "--screenshot", file},
+                        dir);
   ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
-  EXPECT_NE(r.err.find("Cannot load scene 'Scene_9'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Cannot load scene 'Scene_11'"), std::string::npos) << r.err;
   Picture pic(file);
   ASSERT_TRUE(pic.ok()) << IMG_GetError();
   Rgb band = pic.average(200, 200, 4);  // the dialog's lower left, away from its text

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Writes scenes/Scene_9.json: the last scene, the mechanics of the earlier scenes in one run.
+
+The scene is laid out west to east in sections, each a step harder than where the player met
+it first:
+
+  1. the forest pool: carry the trunk into the water and ride it across (a fall in drowns);
+  2. the log gate: a log hangs in its shaft from a vine and bars the way; cut the vine;
+  3. the mover: a platform shuttles over a wide pool; board it at the near end and ride;
+  4. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
+     ride across the last pool, the goal on the far shore.
+
+The frame (cameras, handler, pause overlay, energy bar, checkpoints, character) is taken from
+Scene_4, whose character can carry; the pool with the floating trunk also comes from there.
+The mover and its pool are taken from Scene_6 and the cave from Scene_7, moved east, with their
+object ids prefixed so that the copies keep their own references. The gate's vine is written
+link by link like Scene_8's.
+
+    python3 tools/make_scene_9.py && ./build/asan/liana --validate scenes
+"""
+import copy
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_scene_8 as cut  # noqa: E402  (the vine, log and shaft builders)
+
+GATE_X = 24.0        # the log gate's shaft
+MOVER_DX = 24.0      # Scene_6's first pool and its mover, moved east by this
+CAVE_DX = 40.0       # Scene_7's cave, moved east by this
+TRIGGERS = ((3.0, None), (28.0, None), (74.0, "NORMAL_CAVE"))  # (x, content to restore)
+
+
+def load(name):
+    with open(os.path.join(ROOT, "scenes", name + ".json")) as f:
+        return json.load(f)["objects"]
+
+
+def by_id(objs):
+    return {o["id"]: o for o in objs if o.get("id")}
+
+
+def ids_in(obj, out):
+    if obj.get("id"):
+        out.add(obj["id"])
+    for child in obj.get("children", []):
+        ids_in(child, out)
+    return out
+
+
+def renamed(value, ids, prefix):
+    """`value` with every reference to one of `ids` ("id" or "id/Component") prefixed."""
+    if isinstance(value, dict):
+        return {k: renamed(v, ids, prefix) for k, v in value.items()}
+    if isinstance(value, list):
+        return [renamed(v, ids, prefix) for v in value]
+    if isinstance(value, str):
+        head, sep, rest = value.partition("/")
+        if head in ids:
+            return prefix + head + sep + rest
+    return value
+
+
+def moved(objs, dx, prefix):
+    """Copies of `objs` moved east by `dx`, their own ids (and references to them) prefixed."""
+    ids = set()
+    for o in objs:
+        ids_in(o, ids)
+    out = []
+    for o in objs:
+        o = copy.deepcopy(o)
+        pos = o.get("transform", {}).get("position")
+        if pos:
+            pos[0] = round(pos[0] + dx, 4)
+        out.append(renamed(o, ids, prefix))  # the "id" keys themselves are among the values
+    return out
+
+
+def forest_ground(name, left, right, top=0.0):
+    width = right - left
+    return {"name": name, "tag": "Ground", "layer": "Ground",
+            "transform": {"position": [round(left + width / 2.0, 4), top - 1.5, 0]},
+            "components": {
+                "BoxCollider": {"size": [width, 3.0], "friction": 0.4},
+                "BoxCollider#landing": {"size": [width, 3.2], "isTrigger": True},
+                "SpriteRenderer": {"color": "#7A5233", "size": [width, 3.0], "drawShape": "Rect",
+                                   "outlineColor": "#553621"}},
+            "children": [{"name": "Grass", "transform": {"position": [0, 1.4, -0.1]},
+                          "components": {"SpriteRenderer": {
+                              "color": "#5DAA46", "size": [width, 0.2], "drawShape": "Rect",
+                              "sortingOrder": 1}}}]}
+
+
+def frame():
+    base = by_id(load("Scene_4"))
+    objs = [copy.deepcopy(base[k]) for k in
+            ("camera", "uiCamera", "gm", "handler", "overlay", "checkpoint", "player", "bar",
+             "objectSplash")]
+    camera, handler, player = objs[0], objs[3], objs[6]
+    camera["components"]["Camera2DFollow"]["maxPosY"] = 6
+    handler["components"]["SceneHandler"]["sceneNum"] = 9
+    # The trunk lies ready on the ground: the carrying hint belongs to the scene that teaches it.
+    state = player["components"]["PlayerState"]
+    for key in ("enableTrunkIns", "trunkAnim", "pressCollTrunk", "rbTrunk", "trunkImage"):
+        state.pop(key, None)
+    return objs
+
+
+def forest_pool():
+    """Scene_4's start: the west wall, the trunk and the pool it floats across."""
+    src = load("Scene_4")
+    keep = [o for o in src if o.get("name") in ("WallWest", "Pool", "DriftEnd", "MO Trunk")
+            or (o.get("name") == "Hill" and o["transform"]["position"][0] < 40)]
+    keep = copy.deepcopy(keep)
+    for o in keep:
+        if o.get("name") == "MO Trunk":
+            # On the ground at the start, under gravity like any carried object.
+            o["transform"]["position"] = [-1.5, 0.21, 0]
+            o["components"]["RigidBody"]["gravityScale"] = 1
+            o["components"]["BoxCollider"]["enabled"] = True
+            o["components"].pop("Animator", None)
+    return [forest_ground("GroundA", -9.0, 7.0)] + keep
+
+
+def log_gate():
+    """A log in its shaft, hanging from one vine; the cutter that cuts it."""
+    objs = [forest_ground("GroundB", 16.0, GATE_X - 0.3), cut.slot_floor(GATE_X),
+            forest_ground("GroundC", GATE_X + 0.3, 32.0), cut.branch(GATE_X, 7.2)]
+    log = cut.log_gate("log1", GATE_X)
+    objs.append(log)
+    rope, last = cut.vine("vine1", "Chains Holder", (GATE_X, 7.0), (GATE_X, 2.65),
+                          tied_to="log1")
+    objs.append(rope)
+    log["components"]["HingeJoint"] = {"connectedBody": f"{last}/RigidBody", "anchor": [0, 1.5]}
+    scene_8 = by_id(load("Scene_8"))
+    objs.append(copy.deepcopy(scene_8["cutter"]))
+    return objs
+
+
+def mover():
+    """Scene_6's first pool with its horizontal mover."""
+    src = load("Scene_6")
+    keep = [o for o in src if o.get("name") == "PoolA" or o.get("id") == "platHor"]
+    return moved(keep, MOVER_DX, "m_")
+
+
+def cave():
+    """Scene_7 from its cave mouth on: the content switch, the craters, the turtle ride."""
+    src = load("Scene_7")
+    names = ("CaveBack", "Crystal", "CaveCeiling", "GroundB", "Crater0", "Crater1",
+             "ContentSwitch", "PoolTurtle", "TurtleDestination", "MasterTurtle", "GroundD",
+             "SpraySound", "SprayCrater", "WallEast", "Tree")
+    keep = [o for o in src if o.get("name") in names]
+    objs = moved(keep, CAVE_DX, "c_")
+    for o in objs:
+        if o.get("name") == "ContentSwitch":
+            o["components"]["SceneObjectsState"]["sceneHandler"] = "handler"
+    # The forest's last ground, from the mover's pool to the cave's floor.
+    objs.insert(0, forest_ground("GroundE", 41.2, 14.0 + CAVE_DX))
+    return objs
+
+
+def goal():
+    src = by_id(load("Scene_7"))
+    objs = moved([src[k] for k in ("img0", "img1", "img2", "goal", "fx")], CAVE_DX, "")
+    objs.append(copy.deepcopy(src["goalUI"]))
+    return objs
+
+
+def triggers():
+    objs = []
+    for i, (x, content) in enumerate(TRIGGERS):
+        trig = {"goalMain": "goal", "triggerNum": i}
+        if content:
+            trig["spawnSceneState"] = content
+        objs.append({"id": f"t{i}", "template": "GoalTrigger", "name": f"GoalTrigger{i}",
+                     "transform": {"position": [x, 1.5, 0]}, "components": {"GoalTrigger": trig}})
+        objs.append({"id": f"p{i}", "name": f"RestartPoint{i}",
+                     "transform": {"position": [x + 0.5, 0.91, -1.3]}})
+    return objs
+
+
+def parallax():
+    return [copy.deepcopy(o) for o in load("Scene_7") if o.get("name") == "Parallax"]
+
+
+def build():
+    objs = frame() + forest_pool() + log_gate() + mover() + cave() + triggers() + goal()
+    objs += parallax()
+    return {"objects": objs}
+
+
+def main():
+    path = os.path.join(ROOT, "scenes", "Scene_9.json")
+    with open(path, "w") as f:
+        json.dump(build(), f, indent=2)
+        f.write("\n")
+    print(os.path.normpath(path))
+
+
+if __name__ == "__main__":
+    main()
