@@ -256,6 +256,22 @@ def hill_mid():
                '<ellipse cx="380" cy="140" rx="240" ry="80" fill="#83B77E"/>\n')
 
 
+# ---- overlays: stretched over the whole view by the scene ----
+
+
+@sprite("cave_vignette")
+def cave_vignette():
+    """The cave's darkness closing in from the edges of the view; clear in the middle."""
+    return svg(2, 2, "centre",
+               '<defs><radialGradient id="dark" cx="100" cy="100" r="142" '
+               'gradientUnits="userSpaceOnUse">\n'
+               '<stop offset="0.5" stop-color="#241C38" stop-opacity="0"/>\n'
+               '<stop offset="0.8" stop-color="#241C38" stop-opacity="0.45"/>\n'
+               '<stop offset="1" stop-color="#120C1E" stop-opacity="0.8"/>\n'
+               '</radialGradient></defs>\n'
+               '<rect x="0" y="0" width="200" height="200" fill="url(#dark)"/>\n')
+
+
 # ---- water and lava: bodies, and surface bands that the scene's clips move ----
 
 

@@ -12,12 +12,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneFile.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "presentation/UIAdjustScreen.h"
+#include "presentation/VignetteScaleInitScene.h"
 #include "support/Harness.h"
 
 namespace {
@@ -101,6 +103,8 @@ TEST(UIAdjustScreen, AnElementWithoutItsInterfaceCameraIsRefusedAtLoad) {
 // Every play scene's interface at every phone shape, through the real loop: once the fade-in has
 // switched the interface camera on, and again with the pause overlay open, nothing of the
 // interface reaches past the screen, and the pinned pause button sits in the top-right corner.
+// The scene's overlay sprites cover the main camera's view exactly while the camera moves and
+// after it zooms out.
 struct PlayScene : test::Harness {
   PlayScene(Screen s, const std::string& scene) : Harness(setup(s), scene) {}
   static test::Setup setup(Screen s) {
@@ -109,6 +113,14 @@ struct PlayScene : test::Harness {
     t.screenWidth = s.width;
     t.screenHeight = s.height;
     return t;
+  }
+  void expectCovers(const engine::Component& overlay, const engine::Camera& camera) {
+    const Rect view = camera.visibleRect();
+    const Rect drawn = overlay.getComponent<engine::SpriteRenderer>()->bounds();
+    EXPECT_NEAR(drawn.min.x, view.min.x, 1e-3f);
+    EXPECT_NEAR(drawn.min.y, view.min.y, 1e-3f);
+    EXPECT_NEAR(drawn.max.x, view.max.x, 1e-3f);
+    EXPECT_NEAR(drawn.max.y, view.max.y, 1e-3f);
   }
   /// The elements drawn now that reach past the screen, by name.
   std::vector<std::string> offScreen(Screen s) {
@@ -123,7 +135,7 @@ struct PlayScene : test::Harness {
   }
 };
 
-TEST(UIAdjustScreen, NoPlaySceneHasInterfaceOffScreenAtAnyPhoneShape) {
+TEST(ScreenFit, EveryPlaySceneKeepsItsInterfaceOnScreenAndItsOverlaysOverTheView) {
   for (const char* sceneName : {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7"}) {
     for (Screen s : kScreens) {
       SCOPED_TRACE(std::string(sceneName) + " at " + name(s));
@@ -146,6 +158,20 @@ TEST(UIAdjustScreen, NoPlaySceneHasInterfaceOffScreenAtAnyPhoneShape) {
       p.press("ButtonPause");
       ASSERT_TRUE(p.object("ImagePauseBG").activeInHierarchy());
       EXPECT_EQ(p.offScreen(s), std::vector<std::string>{});
+      p.press("ButtonPause");
+
+      const auto overlays = p.scene().findObjectsOfType<game::VignetteScaleInitScene>();
+      if (std::string(sceneName) == "Scene_7") {
+        EXPECT_FALSE(overlays.empty());
+      }
+      engine::Camera& camera = *p.scene().mainCamera();
+      for (int f = 0; f < 40; ++f) {
+        if (f == 20) camera.orthographicSize = 6.5f;
+        engine::Vec3 at = camera.object().position();
+        camera.object().setPosition({at.x + 0.3f, at.y, at.z});
+        p.step();
+        for (const auto* overlay : overlays) p.expectCovers(*overlay, camera);
+      }
     }
   }
 }
