@@ -53,9 +53,19 @@ void ScrollParallax::describe(engine::TypeBuilder<ScrollParallax>& t) {
 }
 
 void ScrollParallax::bindRows() {
-  rows[0] = {&layers_one, layer_OnePosZ, layer_OneSpeed, 0, tileCount() - 1};
-  rows[1] = {&layers_two, layer_TwoPosZ, layer_TwoSpeed, 0, tileCount() - 1};
-  rows[2] = {&layers_three, layer_TrheePosZ, layer_ThreeSpeed, 0, tileCount() - 1};
+  for (int r = 0; r < 3; ++r) rows[r] = {r, 0, tileCount() - 1};
+}
+
+const ScrollParallax::Tiles& ScrollParallax::tilesOf(const Row& row) const {
+  return row.number == 0 ? layers_one : row.number == 1 ? layers_two : layers_three;
+}
+
+float ScrollParallax::depthOf(const Row& row) const {
+  return row.number == 0 ? layer_OnePosZ : row.number == 1 ? layer_TwoPosZ : layer_TrheePosZ;
+}
+
+float ScrollParallax::speedOf(const Row& row) const {
+  return row.number == 0 ? layer_OneSpeed : row.number == 1 ? layer_TwoSpeed : layer_ThreeSpeed;
 }
 
 void ScrollParallax::onStart() {
@@ -115,10 +125,11 @@ void ScrollParallax::onFrame() {
 }
 
 void ScrollParallax::drift(Row& row, float dx) const {
-  if (row.speed == 0.0f || dx == 0.0f) return;
+  const float speed = speedOf(row);
+  if (speed == 0.0f || dx == 0.0f) return;
   // The row is laid again from its left tile, so rounding never opens seams between tiles.
-  const Tiles& tiles = *row.tiles;
-  const float leftX = tiles[row.leftIndex]->position().x + dx * row.speed;
+  const Tiles& tiles = tilesOf(row);
+  const float leftX = tiles[row.leftIndex]->position().x + dx * speed;
   for (int i = 0; i < tileCount(); ++i) {
     engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
     Vec3 p = tile.position();
@@ -138,7 +149,7 @@ void ScrollParallax::recycle(Row& row, float cameraX) const {
   const float middle = (tileX(row, row.leftIndex) + tileX(row, row.rightIndex)) * 0.5f;
   if (std::fabs(cameraX - middle) > period + keep) {
     const float shift = std::round((cameraX - middle) / period) * period;
-    for (const auto& tile : *row.tiles) {
+    for (const auto& tile : tilesOf(row)) {
       Vec3 p = tile->position();
       p.x += shift;
       tile->setPosition(p);
@@ -158,24 +169,24 @@ void ScrollParallax::recycle(Row& row, float cameraX) const {
 }
 
 float ScrollParallax::tileX(const Row& row, int index) const {
-  return (*row.tiles)[index]->position().x;
+  return tilesOf(row)[index]->position().x;
 }
 
 void ScrollParallax::ScrollLeft(Row& row) const {
-  const Tiles& tiles = *row.tiles;
+  const Tiles& tiles = tilesOf(row);
   engine::SceneObject& moved = *tiles[row.rightIndex];
   const float x = tiles[row.leftIndex]->position().x - backgroundSize;
-  moved.setPosition(Vec3(x, moved.position().y, row.depth));
+  moved.setPosition(Vec3(x, moved.position().y, depthOf(row)));
   row.leftIndex = row.rightIndex;
   --row.rightIndex;
   if (row.rightIndex < 0) row.rightIndex = tileCount() - 1;
 }
 
 void ScrollParallax::ScrollRight(Row& row) const {
-  const Tiles& tiles = *row.tiles;
+  const Tiles& tiles = tilesOf(row);
   engine::SceneObject& moved = *tiles[row.leftIndex];
   const float x = tiles[row.rightIndex]->position().x + backgroundSize;
-  moved.setPosition(Vec3(x, moved.position().y, row.depth));
+  moved.setPosition(Vec3(x, moved.position().y, depthOf(row)));
   row.rightIndex = row.leftIndex;
   ++row.leftIndex;
   if (row.leftIndex >= tileCount()) row.leftIndex = 0;

@@ -57,10 +57,10 @@ class ScrollParallax : public engine::Component {
 
  private:
   using Tiles = std::vector<engine::Ref<engine::SceneObject>>;
+  /// The ends of one row; its tiles, depth and speed are read from the fields each frame, so
+  /// they can be tuned while the scene runs.
   struct Row {
-    const Tiles* tiles = nullptr;
-    float depth = 0.0f;
-    float speed = 0.0f;
+    int number = 0;
     int leftIndex = 0;
     int rightIndex = 0;
   };
@@ -75,6 +75,9 @@ class ScrollParallax : public engine::Component {
   void ScrollLeft(Row& row) const;
   void ScrollRight(Row& row) const;
   float tileX(const Row& row, int index) const;
+  const Tiles& tilesOf(const Row& row) const;
+  float depthOf(const Row& row) const;
+  float speedOf(const Row& row) const;
   int tileCount() const { return static_cast<int>(layers_one.size()); }
 
   /// Distance from an end tile at which recycling starts.
