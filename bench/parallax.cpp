@@ -126,7 +126,7 @@ BENCHMARK(BM_Scene1Frame)
     ->Arg(0)
     ->ArgName("background")
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(1.0);
 
 // A camera and three rows of six 10-unit tiles, as the play scenes carry them.
 std::unique_ptr<Scene> rowsOnly() {
@@ -184,7 +184,7 @@ void BM_ParallaxStep(benchmark::State& state) {
   state.counters["allocations_per_frame"] =
       frames ? static_cast<double>(gAllocations.load()) / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(BM_ParallaxStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ParallaxStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 }  // namespace
 

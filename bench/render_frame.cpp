@@ -317,7 +317,7 @@ BENCHMARK(BM_DrawPlaySceneArt)
     ->ArgsProduct({{1, 2, 4, 6, 7}, {2400}, {1080}})
     ->ArgNames({"scene", "w", "h"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(0.5);
 
 // Loading scene 1 and drawing its first frame with empty caches: every sprite in view is
 // rasterised from its SVG source.
