@@ -5,7 +5,8 @@
 // The bare clear-and-present of the same target is measured beside it.
 //
 // Then every play scene with its SVG art, drawn while the camera pans along the scene (the
-// parallax rows drifting and recycling, the clips running): at 1280x720 (goal for the busiest:
+// parallax rows drifting and recycling, the clips running; one sweep drawn before timing, so the
+// sprites' looks are made): at 1280x720 (goal for the busiest:
 // at most 4 ms) and on a 2400x1080 phone (at most 8 ms); and scene 1 loaded and drawn once from
 // empty caches, so every sprite is rasterised (goal: under 100 ms).
 
@@ -294,13 +295,22 @@ void BM_DrawPlaySceneArt(benchmark::State& state) {
   if (auto* follow = camera->object().getComponent<game::Camera2DFollow>())
     follow->setEnabled(false);
   const Vec3 start = camera->object().position();
-  renderer.draw(*scene);
   int frame = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto panned = [&] {
     const float phase = static_cast<float>(frame++ % 1200) / 600.0f;  // 0 to 2
     const float along = phase < 1.0f ? phase : 2.0f - phase;
-    camera->object().setPosition({start.x + 60.0f * along, start.y, start.z});
+    return Vec3{start.x + 60.0f * along, start.y, start.z};
+  };
+  // One sweep drawn beforehand, so the looks of everything the pan shows are made once and the
+  // timing is of the frames a player sees, not of the first rasterisation.
+  for (int i = 0; i < 1200; ++i) {
+    camera->object().setPosition(panned());
+    scene->advance(1);
+    if (i % 10 == 0) renderer.draw(*scene);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    camera->object().setPosition(panned());
     scene->advance(1);  // the clips move the figure, the water and the lava every frame
     state.ResumeTiming();
     renderer.draw(*scene);
