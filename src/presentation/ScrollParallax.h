@@ -24,6 +24,8 @@ namespace game {
 /// within the same frame, at most one pass over the tiles.
 class ScrollParallax : public engine::Component {
  public:
+  using Tiles = std::vector<engine::Ref<engine::SceneObject>>;
+
   /// Width of one tile; the tiles of a row sit this far apart.
   float backgroundSize = 0.0f;
   /// Fraction of the camera's horizontal movement applied to the root every frame.
@@ -56,7 +58,6 @@ class ScrollParallax : public engine::Component {
   static void describe(engine::TypeBuilder<ScrollParallax>& t);
 
  private:
-  using Tiles = std::vector<engine::Ref<engine::SceneObject>>;
   /// The ends of one row; its tiles, depth and speed are read from the fields each frame, so
   /// they can be tuned while the scene runs.
   struct Row {

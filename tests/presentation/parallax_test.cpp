@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneFile.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "presentation/Camera2DFollow.h"
 #include "presentation/ScrollParallax.h"
 #include "support/ErrorCheck.h"
 #include "support/Harness.h"
@@ -263,6 +267,50 @@ TEST(ScrollParallax, RowsItCannotWorkWithAreRefusedAtLoad) {
     EXPECT_FALSE(scene.loadSceneNow("Broken"));
     EXPECT_NE(scene.lastLoadError().find(c.path), std::string::npos) << scene.lastLoadError();
     EXPECT_TRUE(scene.roots().empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The play scenes' own backgrounds on the widest phone: while the camera pans across the scene
+// and back, every row, drifting at its own speed, covers the whole width of the view with no gap
+// between its tiles.
+TEST(ScrollParallax, EveryPlaySceneBackgroundCoversTheViewWhileTheCameraPans) {
+  for (const char* sceneName : {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7"}) {
+    SCOPED_TRACE(sceneName);
+    test::Setup s;
+    s.folders = {"scenes"};
+    s.screenWidth = 2400;
+    s.screenHeight = 1080;
+    test::Harness h(s, sceneName);
+    engine::Camera& camera = *h.scene().mainCamera();
+    camera.object().getComponent<game::Camera2DFollow>()->setEnabled(false);
+    auto* parallax = h.scene().findObjectOfType<ScrollParallax>();
+    ASSERT_NE(parallax, nullptr);
+    const ScrollParallax::Tiles* rows[] = {&parallax->layers_one, &parallax->layers_two,
+                                           &parallax->layers_three};
+    h.step();
+    const Vec3 start = camera.object().position();
+    for (int f = 0; f < 800; ++f) {
+      const float along = f < 400 ? f * 0.4f : (800 - f) * 0.4f;  // 160 units out and back
+      camera.object().setPosition({start.x - 20.0f + along, start.y, start.z});
+      h.step();
+      const engine::Rect view = camera.visibleRect();
+      for (int r = 0; r < 3; ++r) {
+        std::vector<engine::Rect> tiles;
+        for (const auto& tile : *rows[r])
+          tiles.push_back(tile->getComponent<engine::SpriteRenderer>()->bounds());
+        std::sort(tiles.begin(), tiles.end(),
+                  [](const engine::Rect& a, const engine::Rect& b) { return a.min.x < b.min.x; });
+        EXPECT_LE(tiles.front().min.x, view.min.x) << "frame " << f << " row " << r;
+        EXPECT_GE(tiles.back().max.x, view.max.x) << "frame " << f << " row " << r;
+        for (std::size_t i = 1; i < tiles.size(); ++i)
+          EXPECT_LE(tiles[i].min.x, tiles[i - 1].max.x + 1e-3f) << "frame " << f << " row " << r;
+      }
+      if (testing::Test::HasFailure()) return;
+    }
   }
 }
 
