@@ -5,8 +5,8 @@
 // The bare clear-and-present of the same target is measured beside it.
 //
 // Then every play scene with its SVG art, drawn while the camera pans along the scene (the
-// parallax rows drifting and recycling, the clips running; one sweep drawn before timing, so the
-// sprites' looks are made): at 1280x720 (goal for the busiest:
+// parallax rows drifting and recycling, the clips running; the stretch drawn once before timing,
+// so the sprites' looks are made): at 1280x720 (goal for the busiest:
 // at most 4 ms) and on a 2400x1080 phone (at most 8 ms); and scene 1 loaded and drawn once from
 // empty caches, so every sprite is rasterised (goal: under 100 ms).
 
@@ -301,12 +301,12 @@ void BM_DrawPlaySceneArt(benchmark::State& state) {
     const float along = phase < 1.0f ? phase : 2.0f - phase;
     return Vec3{start.x + 60.0f * along, start.y, start.z};
   };
-  // One sweep drawn beforehand, so the looks of everything the pan shows are made once and the
-  // timing is of the frames a player sees, not of the first rasterisation.
-  for (int i = 0; i < 1200; ++i) {
-    camera->object().setPosition(panned());
+  // The pan's stretch drawn once beforehand, a unit at a time, so the looks of everything it
+  // shows are made and the timing is of the frames a player sees, not of first rasterisations.
+  for (int i = 0; i <= 60; ++i) {
+    camera->object().setPosition({start.x + static_cast<float>(i), start.y, start.z});
     scene->advance(1);
-    if (i % 10 == 0) renderer.draw(*scene);
+    renderer.draw(*scene);
   }
   for (auto _ : state) {
     state.PauseTiming();
@@ -327,7 +327,7 @@ BENCHMARK(BM_DrawPlaySceneArt)
     ->ArgsProduct({{1, 2, 4, 6, 7}, {2400}, {1080}})
     ->ArgNames({"scene", "w", "h"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
+    ->MinTime(0.3);
 
 // Loading scene 1 and drawing its first frame with empty caches: every sprite in view is
 // rasterised from its SVG source.
