@@ -13,8 +13,17 @@ void UIAdjustScreen::describe(engine::TypeBuilder<UIAdjustScreen>& t) {
 }
 
 void UIAdjustScreen::onCreate() {
+  pin();
+}
+
+void UIAdjustScreen::onFrame() {
+  if (scene().input().screenSize() != pinnedFor) pin();
+}
+
+void UIAdjustScreen::pin() {
   if (!uiCamera) return;  // the loader refuses a scene without it; a camera gone leaves it be
   const engine::Vec2 screen = scene().input().screenSize();
+  pinnedFor = screen;
   const float edgeX = uiCamera->screenToWorldPoint(screen).x;
   engine::Vec3 p = object().position();
   p.x = offset + edgeX * side;

@@ -11,6 +11,8 @@ namespace game {
 /// at creation the element moves to `offset` + `side` x (the world x of the screen's right
 /// edge as `uiCamera` sees it), keeping its own height and depth. An element drawn where its
 /// object stands (UiRect's worldAnchor) then sits that far from the edge on any screen shape.
+/// When the screen changes size later (a desktop window resized or made fullscreen) it is pinned
+/// again, so it never ends up past the new edge.
 class UIAdjustScreen : public engine::Component {
  public:
   /// The interface camera through which the screen's corner is measured.
@@ -22,8 +24,14 @@ class UIAdjustScreen : public engine::Component {
   float side = 1.0f;
 
   void onCreate() override;
+  void onFrame() override;
 
   static void describe(engine::TypeBuilder<UIAdjustScreen>& t);
+
+ private:
+  void pin();
+  /// The screen size the element was last pinned for.
+  engine::Vec2 pinnedFor{0.0f, 0.0f};
 };
 
 }  // namespace game

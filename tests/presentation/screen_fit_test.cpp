@@ -77,6 +77,17 @@ TEST(UIAdjustScreen, PinsElementsAUnitInsideEitherEdgeAtEveryPhoneShape) {
   }
 }
 
+TEST(UIAdjustScreen, AScreenThatChangesSizeHasTheElementsPinnedAgain) {
+  Pinned p(kScreens[4]);  // 2400x1080
+  p.step();
+  p.scene().input().setScreenSize(2048, 1536);  // a window made narrower
+  p.step();
+  const float edge = 5.0f * 2048.0f / 1536.0f;
+  EXPECT_NEAR(p.object("Canvas/Right").position().x, edge - 1.0f, 1e-4f);
+  EXPECT_NEAR(p.object("Canvas/Left").position().x, 1.0f - edge, 1e-4f);
+  EXPECT_LE(p.rect("Canvas/Right").max.x, 2048.0f);
+}
+
 TEST(UIAdjustScreen, WithoutAnInterfaceCameraTheAnchorsApply) {
   Pinned p(kScreens[0]);
   p.step();
