@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <variant>
 
 #include "app/AppDialog.h"
 #include "app/BuildInfo.h"
@@ -50,6 +52,16 @@ constexpr float kMaxWindowFrame = 0.25f;
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
 constexpr const char* kPauseCall = "CanvasPauseManager.ButtonPause";
 constexpr const char* kMainMenu = "Scene_Main";
+constexpr const char* kSceneSelection = "Scene_Menu";
+/// The call a scene-selection button makes to start its scene.
+constexpr const char* kSceneButtonCall = "MenuController.GoToSceneFromScenesButtons";
+
+std::string joinNames(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
 
 /// The SDL source of a window. Under a replay it still drains SDL's queue (closing, resizing)
 /// but hands on only the replay's input.
@@ -461,7 +473,15 @@ class GameRun {
     result_.deaths = static_cast<int>(report_.deaths().size());
     result_.restores = static_cast<int>(report_.restores().size());
     result_.failedLoads = report_.failedLoads();
-    for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
+    std::int64_t since = -1;
+    for (const auto& c : report_.completions()) {
+      result_.completions.push_back(c.detail);
+      int deaths = 0;
+      for (const auto& d : report_.deaths())
+        if (d.frame > since && d.frame <= c.frame) ++deaths;
+      result_.scenesDone.push_back({c.scene, c.time, deaths});
+      since = c.frame;
+    }
     report_.finish();
     // A replay cut short by --frames does not reach its end, so its expectations do not apply.
     if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
@@ -487,6 +507,42 @@ class GameRun {
       result_.reasons.push_back("the character died " + std::to_string(result_.deaths) +
                                 " time(s), the replay expects " + std::to_string(*e.deaths));
     checkTrace(e.trace, report_.trace(), result_.reasons);
+    if (e.unlocked) checkUnlocked(*e.unlocked);
+  }
+
+  /// Opens the scene selection on its own, on a copy of the stored settings the run ended with,
+  /// and compares the scenes its pressable buttons start with the ones the replay names. The
+  /// run's own scene and settings are left as they are.
+  void checkUnlocked(const std::vector<std::string>& expected) {
+    engine::Scene menu(scene_->settings());
+    menu.setLoader(std::make_unique<engine::SceneFile>(opt_.folders));
+    auto store = engine::makeMemoryStore();
+    for (const auto& [k, v] : scene_->store().snapshot()) store->setInt(k, v);
+    menu.setStore(std::move(store));
+    if (!menu.loadSceneNow(kSceneSelection)) {
+      result_.reasons.push_back(std::string("the scene selection cannot be opened to check its "
+                                            "unlocked buttons: ") +
+                                menu.lastLoadError());
+      return;
+    }
+    menu.advance(1);
+    std::vector<std::string> unlocked;
+    for (auto* button : menu.findObjectsOfType<engine::UiButton>()) {
+      if (!button->interactable || !button->isVisible()) continue;
+      for (const auto& call : button->onClick) {
+        const auto* target = std::get_if<std::string>(&call.arg);
+        if (call.type + "." + call.op != kSceneButtonCall || !target) continue;
+        if (std::find(unlocked.begin(), unlocked.end(), *target) == unlocked.end())
+          unlocked.push_back(*target);
+      }
+    }
+    auto got = unlocked;
+    auto want = expected;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    if (got != want)
+      result_.reasons.push_back("the scene selection unlocks " + joinNames(unlocked) +
+                                ", the replay expects " + joinNames(expected));
   }
 
   std::uint64_t stateHash() const {
