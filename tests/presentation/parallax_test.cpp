@@ -278,7 +278,8 @@ namespace {
 // and back, every row, drifting at its own speed, covers the whole width of the view with no gap
 // between its tiles.
 TEST(ScrollParallax, EveryPlaySceneBackgroundCoversTheViewWhileTheCameraPans) {
-  for (const char* sceneName : {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7"}) {
+  for (const char* sceneName :
+       {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7", "Scene_8", "Scene_10"}) {
     SCOPED_TRACE(sceneName);
     test::Setup s;
     s.folders = {"scenes"};

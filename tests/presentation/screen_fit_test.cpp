@@ -147,7 +147,8 @@ struct PlayScene : test::Harness {
 };
 
 TEST(ScreenFit, EveryPlaySceneKeepsItsInterfaceOnScreenAndItsOverlaysOverTheView) {
-  for (const char* sceneName : {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7"}) {
+  for (const char* sceneName :
+       {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7", "Scene_8", "Scene_10"}) {
     for (Screen s : kScreens) {
       SCOPED_TRACE(std::string(sceneName) + " at " + name(s));
       PlayScene p(s, sceneName);
