@@ -11,11 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -30,26 +28,7 @@
 #include "platform/sdl/SdlVideo.h"
 #include "presentation/Camera2DFollow.h"
 #include "presentation/ScrollParallax.h"
-
-// Heap allocations made while counting is on. GCC cannot see that the replaced operator new
-// below is malloc, and warns on the matching free once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -169,20 +148,22 @@ void BM_ParallaxStep(benchmark::State& state) {
   const int before = parallax->leftTile(2);
   int recycles = 0;
   long frames = 0;
-  gAllocations = 0;
+  long allocations = 0;
   for (auto _ : state) {
     camera->object().setPosition(pan.next());
     const int left = parallax->leftTile(2);
-    gCounting = true;
-    parallax->onFrame();
-    gCounting = false;
+    {
+      bench::AllocationCount count;
+      parallax->onFrame();
+      allocations += count.count();
+    }
     if (parallax->leftTile(2) != left) ++recycles;
     ++frames;
   }
   benchmark::DoNotOptimize(before);
   state.counters["recycles"] = recycles;
   state.counters["allocations_per_frame"] =
-      frames ? static_cast<double>(gAllocations.load()) / static_cast<double>(frames) : 0.0;
+      frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_ParallaxStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
