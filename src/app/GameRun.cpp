@@ -28,9 +28,11 @@
 #include "platform/data/SceneFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/Store.h"
+#include "platform/inspect/Inspector.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlInspector.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/ui/UiButton.h"
@@ -146,7 +148,12 @@ class GameRun {
       break;
     }
     scene_ = std::make_unique<engine::Scene>(settings);
-    scene_->setLoader(std::make_unique<engine::SceneFile>(opt_.folders));
+    auto files = std::make_unique<engine::SceneFile>(opt_.folders);
+    // The level designer's inspector lives in the window only (never headless); it must be there
+    // before the first load to know where the objects are written.
+    if (!opt_.headless)
+      inspector_ = std::make_unique<engine::Inspector>(*scene_, *files, opt_.assetDir);
+    scene_->setLoader(std::move(files));
     scene_->random().setSeed(opt_.seed);
     setUpLog();
     report_.attach(*scene_);
@@ -156,6 +163,7 @@ class GameRun {
     if (opt_.headless) setUpHeadless();
     installInput();
     if (window_) syncScreenSize();
+    if (window_ && inspector_) setUpInspector();
     fullscreen_ = opt_.fullscreen;
     if (!scene_->loadSceneNow(opt_.startScene)) {
       err_ << "liana: cannot start in scene '" << opt_.startScene
@@ -187,6 +195,34 @@ class GameRun {
   }
 
   engine::Input& input() { return scene_->input(); }
+
+  /// F2 shows the inspector over the game; it takes its events before the game sees them.
+  void setUpInspector() {
+    overlay_ = std::make_unique<engine::SdlInspector>(*video_, *inspector_);
+    window_->sdl().setEventFilter(
+        [this](const SDL_Event& event) { return overlay_->handleEvent(event); });
+    inspector_->onAssetsChanged = [this](const std::vector<std::string>&) { makeRenderer(); };
+  }
+
+  /// While the inspector shows, the files of the scene are watched (stat only, a few times a
+  /// second) and a changed one reloads the scene. A reload that fails keeps the running scene;
+  /// its message shows in the overlay rather than in the failed-load dialog.
+  void watchFiles() {
+    if (!overlay_ || !overlay_->shown()) {
+      watching_ = false;
+      return;
+    }
+    if (!watching_ || watchedLoads_ != report_.loads().size()) {
+      inspector_->watchFiles();
+      watching_ = true;
+      watchedLoads_ = report_.loads().size();
+    }
+    double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (inspector_->pollFiles(now)) {
+      failedLoadsShown_ = report_.failedLoads();
+      watchedLoads_ = report_.loads().size();
+    }
+  }
 
   std::unique_ptr<engine::InputSource> replaySource() {
     if (!opt_.replay) return nullptr;
@@ -303,9 +339,12 @@ class GameRun {
       last = now;
       if (fixed) dt = kFixedFrame;
       if (dt > kMaxWindowFrame) dt = kMaxWindowFrame;
+      realDt_ = dt;
+      if (inspector_) dt = inspector_->frameDelta(dt, kFixedFrame);
       syncScreenSize();
       if (opt_.beforeFrame) opt_.beforeFrame(*scene_, scene_->time().frameCount + 1);
       scene_->frame(dt);
+      watchFiles();
       ++count;
       if (input().keyDown(Key::F1)) renderer_->toggleDebugOverlay();
       if (input().keyDown(Key::F11) || (input().keyDown(Key::Enter) && altHeld())) {
@@ -357,6 +396,7 @@ class GameRun {
                 (lastFrame && !pendingShot_.empty());
     if (!draw || !offscreen()) return;
     renderer_->draw(*scene_);
+    if (overlay_) overlay_->draw(realDt_);
     if (everyShot) {
       std::ostringstream name;
       name << opt_.screenshotsDir << "/frame-" << std::setw(6) << std::setfill('0') << frame
@@ -586,6 +626,11 @@ class GameRun {
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::SdlVideo> video_;
   std::unique_ptr<engine::SdlRenderer> renderer_;
+  std::unique_ptr<engine::Inspector> inspector_;
+  std::unique_ptr<engine::SdlInspector> overlay_;
+  bool watching_ = false;
+  std::size_t watchedLoads_ = 0;
+  float realDt_ = kFixedFrame;
   WindowInput* window_ = nullptr;
   bool videoFailed_ = false;
   std::size_t loadsSeen_ = 0;
