@@ -187,3 +187,21 @@ TEST(ScreenFit, EveryPlaySceneKeepsItsInterfaceOnScreenAndItsOverlaysOverTheView
     }
   }
 }
+
+namespace {
+
+// The scenes around the play scenes (start-up, intro, main menu, scene selection) lay their
+// interface out by anchors inside the safe margin: none of it reaches past the screen either.
+TEST(ScreenFit, TheMenuScenesKeepTheirInterfaceOnScreenAtEveryPhoneShape) {
+  for (const char* sceneName : {"Scene_Start", "Scene_0", "Scene_Main", "Scene_Menu"}) {
+    for (Screen s : kScreens) {
+      SCOPED_TRACE(std::string(sceneName) + " at " + name(s));
+      PlayScene p(s, sceneName);
+      p.step(120);
+      EXPECT_FALSE(engine::uiDrawList(p.scene()).empty());
+      EXPECT_EQ(p.offScreen(s), std::vector<std::string>{});
+    }
+  }
+}
+
+}  // namespace
