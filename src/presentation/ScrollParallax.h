@@ -20,8 +20,9 @@ namespace game {
 /// Recycling never flips a tile back and forth: the far tile is moved only when the row, after
 /// the move, still reaches past the camera on the far side by more than the recycling distance
 /// plus a margin. A row too short for that is reported once (it recycles, but shows gaps at the
-/// ends of the view). A camera that jumps (a checkpoint restart) has the rows laid round it again
-/// within the same frame, at most one pass over the tiles.
+/// ends of the view). A moved tile keeps its own height and takes its row's depth. A camera that
+/// jumps (a checkpoint restart) has the rows laid round it again within the same frame: carried
+/// over in whole row lengths, then at most one pass over the tiles.
 class ScrollParallax : public engine::Component {
  public:
   using Tiles = std::vector<engine::Ref<engine::SceneObject>>;
