@@ -392,10 +392,10 @@ def run_start():
 def scene_9():
     """Runs into the forest pool and drowns; back at the first checkpoint, carries the trunk to
     the water, drops it in and rides it across, cuts the log gate's vine with a slow stroke,
-    waits at the pool's edge for the mover to come to the near end and rides it over, walks
-    through the cave mouth, jumps both craters, rides the turtle across the last pool and walks
-    on to the goal. Taps and strokes are at the screen points of their objects as the camera
-    shows them then."""
+    waits at the pool's edge for the mover to come to the near end and rides it over, jumps
+    onto the sinking platform and straight off it, walks through the cave mouth, jumps both
+    craters, rides the turtle across the last pool and walks on to the goal. Taps and strokes
+    are at the screen points of their objects as the camera shows them then."""
     s = Script()
     s.run(90, 1)                  # into the pool
     s.run(300, 0)
@@ -412,18 +412,20 @@ def scene_9():
     s.run(1590, 0)                # at the mover's pool: wait for the platform
     s.run(1760, 1)                # onto it at its near end
     s.run(1795, 0)
-    s.run(1935, 1)                # off at the far end, through the cave mouth
-    s.jump(2109)                  # the first crater
-    s.jump(2217)                  # the second
-    s.run(2860, 0)                # the turtle has crossed
-    s.run(2880, 1)                # on to the goal
+    s.run(1935, 1)                # off at the far end
+    s.jump(1972)                  # onto the sinking platform...
+    s.jump(2074)                  # ...and off it as soon as the landing is over
+    s.jump(2424)                  # in the cave: the first crater
+    s.jump(2532)                  # the second
+    s.run(3175, 0)                # the turtle has crossed
+    s.run(3195, 1)                # on to the goal
     return s
 
 
 def write_scene_9():
     write("scene_9.json",
-          "Scene 9: drowns once, rides the trunk, cuts the gate, rides the mover, the craters, the turtle, completes it",
-          "Scene_9", 3700, scene_9(),
+          "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the craters, the turtle",
+          "Scene_9", 4000, scene_9(),
           {"scene": "Scene_0", "store": {"Prefs_scene_9_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "sound", "clip": "trigger_chime", "count": 3},
                      {"kind": "sound", "clip": "vine_cut"},

@@ -7,7 +7,9 @@ it first:
   1. the forest pool: carry the trunk into the water and ride it across (a fall in drowns);
   2. the log gate: a log hangs in its shaft from a vine and bars the way; cut the vine;
   3. the mover: a platform shuttles over a wide pool; board it at the near end and ride;
-  4. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
+  4. the sinking platform: the only step across a pool too wide to jump; it tips and sinks
+     soon after the landing, so jump on and straight off;
+  5. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
      ride across the last pool, the goal on the far shore.
 
 The frame (cameras, handler, pause overlay, energy bar, checkpoints, character) is taken from
@@ -29,8 +31,10 @@ import make_scene_8 as cut  # noqa: E402  (the vine, log and shaft builders)
 
 GATE_X = 24.0        # the log gate's shaft
 MOVER_DX = 24.0      # Scene_6's first pool and its mover, moved east by this
-CAVE_DX = 40.0       # Scene_7's cave, moved east by this
-TRIGGERS = ((3.0, None), (28.0, None), (74.0, "NORMAL_CAVE"))  # (x, content to restore)
+SINK_POOL = (46.0, 56.0)  # the pool of the sinking platform, too wide for a running jump
+SINK_X = 52.5        # the platform: a running jump from the west shore reaches it
+CAVE_DX = 62.0       # Scene_7's cave, moved east by this
+TRIGGERS = ((3.0, None), (43.5, None), (96.0, "NORMAL_CAVE"))  # (x, content to restore)
 
 
 def load(name):
@@ -151,15 +155,37 @@ def cave():
     src = load("Scene_7")
     names = ("CaveBack", "Crystal", "CaveCeiling", "GroundB", "Crater0", "Crater1",
              "ContentSwitch", "PoolTurtle", "TurtleDestination", "MasterTurtle", "GroundD",
-             "SpraySound", "SprayCrater", "WallEast", "Tree")
+             "SpraySound", "SprayCrater", "WallEast", "Tree", "CaveLight0", "CaveLight1")
     keep = [o for o in src if o.get("name") in names]
     objs = moved(keep, CAVE_DX, "c_")
     for o in objs:
         if o.get("name") == "ContentSwitch":
             o["components"]["SceneObjectsState"]["sceneHandler"] = "handler"
-    # The forest's last ground, from the mover's pool to the cave's floor.
-    objs.insert(0, forest_ground("GroundE", 41.2, 14.0 + CAVE_DX))
     return objs
+
+
+def sinking():
+    """Scene_10's sinking platform, hinged at its east end, in a pool of its own."""
+    left, right = SINK_POOL
+    middle, width = (left + right) / 2.0, right - left
+    src = load("Scene_10")
+    pool = copy.deepcopy([o for o in src if o.get("name") == "PoolSink"][0])
+    pool["transform"]["position"][0] = middle
+    for child in pool["children"]:
+        if "BoxCollider" in child["components"]:
+            child["components"]["BoxCollider"]["size"][0] = width
+        if child["name"] == "WaterLight":
+            child["components"]["SpriteRenderer"]["size"] = [width, 0.1]
+        if child["name"] == "WaterBody":
+            child["components"]["SpriteRenderer"]["size"] = [width, 3.4]
+    base = by_id(src)
+    splash, plat = copy.deepcopy(base["sinkSplash"]), copy.deepcopy(base["platSink"])
+    plat["transform"]["position"][0] = SINK_X
+    post = copy.deepcopy([o for o in src if o.get("name") == "SinkPost"][0])
+    post["transform"]["position"][0] = SINK_X + 1.5
+    # The ground from the sinking pool to the cave's floor.
+    return [forest_ground("GroundE", 41.2, left), pool, splash, plat, post,
+            forest_ground("GroundF", right, 14.0 + CAVE_DX)]
 
 
 def goal():
@@ -187,7 +213,7 @@ def parallax():
 
 
 def build():
-    objs = frame() + forest_pool() + log_gate() + mover() + cave() + triggers() + goal()
+    objs = frame() + forest_pool() + log_gate() + mover() + sinking() + cave() + triggers() + goal()
     objs += parallax()
     return {"objects": objs}
 
