@@ -26,7 +26,8 @@ class FrogController : public engine::Component {
   engine::Ref<engine::Animator> anim;
   /// The character's collider.
   engine::Ref<engine::Collider> playerColl;
-  /// The frog's second collider, the one that kills.
+  /// The frog's second collider, the solid one that hits the character and holds the frog up
+  /// while its detection collider (its first, a trigger) is off.
   engine::Ref<engine::Collider> impactColl;
   /// True while asleep; read by FrogSound.
   bool isSleeping = false;

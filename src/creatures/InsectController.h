@@ -39,7 +39,8 @@ class InsectController : public engine::Component {
   /// The character's body and arm colliders, which stop touching the insect while it sleeps.
   engine::Ref<engine::Collider> playerColl;
   engine::Ref<engine::Collider> playerArmColl;
-  /// The insect's second collider (the one that kills).
+  /// The insect's second collider, the solid one that hits the character and holds the insect
+  /// up while its detection collider (its first, a trigger) is off.
   engine::Ref<engine::Collider> impactColl;
   /// The patrol markers: the return leg heads for `startPos`, the outward leg for `endPos`
   /// (which lies to its right).
