@@ -11,6 +11,7 @@ Run this file again after changing a scene, then check the replays again.
 """
 import json
 import os
+import sys
 
 WIDTH, HEIGHT = 1280, 720
 STEER_AT = (320.0, 200.0)  # where the steering finger comes down
@@ -56,7 +57,13 @@ class Script:
         return [{"frame": f, "touches": self.frames[f]} for f in sorted(self.frames)]
 
 
+# Replay files named on the command line are the only ones written (none named: all of them).
+ONLY = set(sys.argv[1:])
+
+
 def write(name, description, scene, frames, script, expect, prefs=None):
+    if ONLY and name not in ONLY:
+        return
     doc = {"format": "liana-replay", "version": 1, "description": description,
            "scene": scene, "seed": 1, "screen": [WIDTH, HEIGHT], "frames": frames}
     if prefs:
@@ -183,6 +190,22 @@ def menus():
     return s
 
 
+def scene_5():
+    """Sits out the frog tutorial, throws at the tutorial frog and walks past it asleep, runs into
+    the insect and dies, comes back at the first checkpoint, throws at the insect and runs past it
+    asleep, runs under the plant's ledge before it fires, reaches the goal. Taps on creatures are
+    at their screen points as the camera shows them then."""
+    s = Script()
+    s.run(90, 1)                  # into the frog tutorial
+    s.run(200, 0)
+    s.tap(900, (926.0, 157.0))    # the tutorial frog, still on its spot
+    s.run(985, 1)                 # past it asleep, on into the insect
+    s.run(1300, 0)
+    s.tap(1630, (1213.8, 147.6))  # back at checkpoint 0: the insect as it turns at its far end
+    s.run(1710, 1)                # past it asleep, under the plant's ledge, to the goal
+    return s
+
+
 if __name__ == "__main__":
     write("first_run.json", "The first start: the start-up scene, the intro, scene 1 and its hint",
           "Scene_Start", 2160, Script(),
@@ -210,3 +233,13 @@ if __name__ == "__main__":
           {"scene": "Scene_7", "store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
     write("scene_7.json", "Scene 7: the cave, a hot crater kills once, the craters jumped, the turtle ride",
           "Scene_7", 2420, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})
+    write("scene_5.json", "Scene 5: the frog tutorial, past a frog and an insect asleep, killed once by the insect, under the plant, completes it",
+          "Scene_5", 2700, scene_5(),
+          {"scene": "Scene_6", "store": {"Prefs_scene_5_Completed": 1, "Prefs_onceFrogIns": 1}, "deaths": 1,
+           "trace": [
+               {"kind": "state", "object": "Frog", "state": "FrogIns", "count": 1},
+               {"kind": "state", "object": "Frog", "state": "Sleep"},
+               {"kind": "zoneBegin", "zone": "Master_Insect"},
+               {"kind": "state", "object": "Master_Insect", "state": "Sleep"},
+               {"kind": "sound", "clip": "trigger_chime", "count": 3},
+           ]})
