@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "creatures/CreatureAnimation.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -40,6 +41,9 @@ void FrogController::describe(engine::TypeBuilder<FrogController>& t) {
       .field("isInstFrog", &FrogController::isInstFrog)
       .op("EnableFrogAfterInstructionsDelay", &FrogController::EnableFrogAfterInstructionsDelay)
       .op("SleepFrog", &FrogController::SleepFrog);
+  t.rule("anim", [](const FrogController& c) {
+    return missingParameters(c.anim.get(), {"jump", "sleep", "wakeUp"});
+  });
 }
 
 void FrogController::onCreate() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "creatures/CreatureAnimation.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -44,6 +45,9 @@ void InsectController::describe(engine::TypeBuilder<InsectController>& t) {
       .field("startPos", &InsectController::startPos, engine::required())
       .field("endPos", &InsectController::endPos, engine::required())
       .field("speed", &InsectController::speed, engine::nonNegative());
+  t.rule("anim", [](const InsectController& c) {
+    return missingParameters(c.anim.get(), {"grounded", "fly", "sleep", "wakeUp"});
+  });
   t.rule("endPos", [](const InsectController& c) -> std::string {
     const engine::SceneObject* a = c.startPos.get();
     const engine::SceneObject* b = c.endPos.get();
