@@ -57,12 +57,13 @@ class Script:
         return [{"frame": f, "touches": self.frames[f]} for f in sorted(self.frames)]
 
 
-# Replay files named on the command line are the only ones written (none named: all of them).
-ONLY = set(sys.argv[1:])
+# Replays named on the command line ("scene_5" or "scene_5.json") are the only ones written
+# (none named: all of them).
+ONLY = {a[:-5] if a.endswith(".json") else a for a in sys.argv[1:]}
 
 
 def write(name, description, scene, frames, script, expect, prefs=None):
-    if ONLY and name not in ONLY:
+    if ONLY and name[:-5] not in ONLY:
         return
     doc = {"format": "liana-replay", "version": 1, "description": description,
            "scene": scene, "seed": 1, "screen": [WIDTH, HEIGHT], "frames": frames}
@@ -190,6 +191,51 @@ def menus():
     return s
 
 
+CUT = 3  # the replay's finger number for cutting strokes
+
+
+def stroke(s, frame, start, end, frames=8):
+    """A cutting stroke: a finger down at `start`, slid to `end` in `frames` steps, lifted."""
+    s._touch(frame, CUT, "began", start)
+    for i in range(1, frames + 1):
+        t = i / frames
+        s._touch(frame + i, CUT, "moved",
+                 (start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t))
+    s._touch(frame + frames + 1, CUT, "ended")
+    return s
+
+
+def scene_8():
+    """Runs to the first log gate and cuts its vine with a stroke across it (the log drops into
+    its shaft), steps over the fallen vine, tears through the curtain of vines (a step onto the
+    torn vine stops the run: a new swipe goes on), cuts the two vines of the second gate one
+    after the other and runs on to the goal."""
+    s = Script()
+    s.run(120, 1)
+    s.run(260, 0)                                 # stopped at the first log
+    stroke(s, 280, (300.0, 490.0), (560.0, 490.0))
+    s.run(360, 1)
+    s.run(440, 1)                                 # on again after the step over the fallen vine
+    s.run(560, 1)
+    s.run(700, 0)                                 # stopped at the second log
+    # One slow stroke across both of its vines: they lie far enough apart on the screen that the
+    # cutter has rested again when it reaches the second.
+    stroke(s, 740, (280.0, 496.0), (600.0, 496.0), frames=60)
+    s.run(860, 1)
+    s.run(960, 1)
+    s.run(1060, 1)
+    s.run(1160, 1)
+    return s
+
+
+def write_scene_8():
+    write("scene_8.json", "Scene 8: cuts a log gate down, tears through vines, cuts the second gate, completes it",
+          "Scene_8", 1500, scene_8(),
+          {"store": {"Prefs_scene_8_Completed": 1}, "deaths": 0,
+           "trace": [{"kind": "sound", "clip": "vine_cut", "count": 3},
+                     {"kind": "sound", "clip": "vine_snap"}]})
+
+
 def scene_5():
     """Sits out the frog tutorial, throws at the tutorial frog and walks past it asleep, runs into
     the insect and dies, comes back at the first checkpoint, throws at the insect and runs past it
@@ -207,6 +253,9 @@ def scene_5():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["scene_8"]:  # this replay alone
+        write_scene_8()
+        sys.exit(0)
     write("first_run.json", "The first start: the start-up scene, the intro, scene 1 and its hint",
           "Scene_Start", 2160, Script(),
           {"scene": "Scene_1", "store": {"Prefs_firstGame": 1}, "deaths": 0})
