@@ -188,7 +188,7 @@ void BM_CreatureAllocationsPerFrame(benchmark::State& state) {
       if (i % 30 == 0) {
         gCounting = false;
         for (const auto& root : game->roots())
-          if (root->name() == "PlantProjectile") ++shotsSeen;
+          if (root->activeSelf() && root->name() == "PlantProjectile") ++shotsSeen;
         gCounting = true;
       }
     }
