@@ -437,6 +437,34 @@ def frog_throat():
                'stroke-width="2.5"/>\n' % OUTLINE)
 
 
+PLANT = "#8E3FA0"
+PLANT_SHADE = "#6A2A7A"
+PLANT_LIGHT = "#B56CC6"
+
+
+@sprite("plant_body")
+def plant_body():
+    # 0.8 x 1.8: a stalk with two leaves and a toothed pod at the top facing right; pivot at the
+    # centre.
+    return svg(0.8, 1.8, "centre",
+               '<path d="M36 176 Q34 120 40 70 L46 70 Q50 120 46 176 Z" fill="#3F7D2C" '
+               'stroke="%s" stroke-width="3"/>\n'
+               '<path d="M40 140 Q10 128 6 104 Q30 108 42 130 Z" fill="#6DBE45" stroke="%s" '
+               'stroke-width="3"/>\n'
+               '<path d="M44 120 Q72 110 76 88 Q52 92 42 112 Z" fill="#6DBE45" stroke="%s" '
+               'stroke-width="3"/>\n'
+               '<path d="M8 40 Q10 6 44 6 Q76 8 76 34 L62 40 L76 46 Q74 74 42 74 Q10 72 8 40 Z" '
+               'fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>\n'
+               '<path d="M12 50 Q40 70 68 52 Q60 70 42 72 Q18 70 12 50 Z" fill="%s"/>\n'
+               '<ellipse cx="34" cy="20" rx="14" ry="6" fill="%s"/>\n'
+               '<path d="M62 40 L70 34 L68 40 L74 40 L68 44 L70 46 Z" fill="#FFFFFF" stroke="%s" '
+               'stroke-width="1.5"/>\n'
+               '<circle cx="30" cy="36" r="5" fill="%s"/>\n'
+               '<circle cx="46" cy="30" r="4" fill="%s"/>\n'
+               % (OUTLINE, OUTLINE, OUTLINE, PLANT, OUTLINE, PLANT_SHADE, PLANT_LIGHT, OUTLINE,
+                  DANGER, DANGER))
+
+
 # ---- interface: panels, buttons and icons (drawn at any size; corners stay round) ----
 
 
