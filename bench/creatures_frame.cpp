@@ -5,16 +5,14 @@
 //   twin world plays the same frames untimed and takes the timed bare steps between them); the
 //   goal is a frame at most 1.3 times the bare step;
 // - heap allocations per frame once every shot and effect template has been used, counted by
-//   this program's own operator new; the goal is 0.
+//   the benchmarks' shared allocation counter; the goal is 0.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,31 +21,16 @@
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/physics/Physics.h"
-
-namespace {
-bool gCounting = false;
-long long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
 const std::string kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().string();
 constexpr int kPlants = 17, kInsects = 17, kFrogs = 16;
 
-// One row of creatures a stretch of ground apart: a plant watching the character's row, an
-// insect patrolling, a frog jumping.
+// One row of creatures a stretch of ground apart: a plant, an insect patrolling, a frog jumping.
+// Every plant's sight line is a short segment across the character standing at x = 0, so that
+// all of them fire; their shots are weak enough to drop at the plant.
 std::string creatureScene() {
   std::string objects = R"(
     {"id": "player", "template": "Player", "transform": {"position": [0, 0.91, -1.3]},
@@ -68,7 +51,7 @@ std::string creatureScene() {
                n + R"(",
          "startSight": "sightA)" +
                n + R"(", "endSight": "sightB)" + n + R"(", "isFacingLeft": true,
-         "speed": 0.5}},
+         "speed": 0.05}},
      "children": [{"id": "spawn)" +
                n + R"(", "name": "Spawn", "transform": {"position": [-0.18, -0.07, 0.2]}}]},
     {"id": "sightA)" +
@@ -181,19 +164,18 @@ void BM_CreatureAllocationsPerFrame(benchmark::State& state) {
     auto game = makeWorld();
     for (int i = 0; i < kWarmUp; ++i) game->frame(kDt);
     state.ResumeTiming();
-    gAllocations = 0;
-    gCounting = true;
+    std::vector<engine::SceneObject*> roots;
     for (int i = 0; i < kFrames; ++i) {
-      game->frame(kDt);
+      {
+        bench::AllocationCount counter;
+        game->frame(kDt);
+        allocations += counter.count();
+      }
       if (i % 30 == 0) {
-        gCounting = false;
-        for (const auto& root : game->roots())
+        for (engine::SceneObject* root : game->roots())
           if (root->activeSelf() && root->name() == "PlantProjectile") ++shotsSeen;
-        gCounting = true;
       }
     }
-    gCounting = false;
-    allocations += gAllocations;
     frames += kFrames;
   }
   state.counters["allocations_per_frame"] = double(allocations) / double(frames);
