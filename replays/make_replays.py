@@ -409,7 +409,8 @@ def scene_9():
     """Runs into the forest pool and drowns; back at the first checkpoint, carries the trunk to
     the water, drops it in and rides it across, cuts the log gate's vine with a slow stroke,
     waits at the pool's edge for the mover to come to the near end and rides it over, jumps
-    onto the sinking platform and straight off it, walks through the cave mouth, jumps both
+    onto the sinking platform and straight off it, waits for the insect to land and puts it to
+    sleep, runs past it and through the plant's line, walks through the cave mouth, jumps both
     craters, rides the turtle across the last pool and walks on to the goal. Taps and strokes
     are at the screen points of their objects as the camera shows them then."""
     s = Script()
@@ -431,21 +432,25 @@ def scene_9():
     s.run(1935, 1)                # off at the far end
     s.jump(1972)                  # onto the sinking platform...
     s.jump(2074)                  # ...and off it as soon as the landing is over
-    s.jump(2424)                  # in the cave: the first crater
-    s.jump(2532)                  # the second
-    s.run(3175, 0)                # the turtle has crossed
-    s.run(3195, 1)                # on to the goal
+    s.run(2165, 0)                # before the insect's patrol: wait until it walks again
+    s.tap(2555, (742.0, 158.0))   # the insect as it turns at its near end: it sleeps
+    s.run(2650, 1)                # past it, through the plant's line, into the cave
+    s.jump(3180)                  # the first crater
+    s.jump(3288)                  # the second
+    s.run(3931, 0)                # the turtle has crossed
+    s.run(3951, 1)                # on to the goal
     return s
 
 
 def write_scene_9():
     write("scene_9.json",
-          "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the craters, the turtle",
-          "Scene_9", 4000, scene_9(),
+          "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the insect, the craters, the turtle",
+          "Scene_9", 4760, scene_9(),
           {"scene": "Scene_0", "store": {"Prefs_scene_9_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "sound", "clip": "trigger_chime", "count": 3},
                      {"kind": "sound", "clip": "vine_cut"},
                      {"kind": "zoneBegin", "zone": "ContentSwitch"},
+                     {"kind": "state", "object": "Master_Insect", "state": "Sleep"},
                      {"kind": "zoneBegin", "tag": "Finish"},
                      {"kind": "load", "scene": "Scene_0"}]})
 

@@ -9,7 +9,9 @@ it first:
   3. the mover: a platform shuttles over a wide pool; board it at the near end and ride;
   4. the sinking platform: the only step across a pool too wide to jump; it tips and sinks
      soon after the landing, so jump on and straight off;
-  5. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
+  5. the creatures: an insect patrols the ground (put it to sleep with the projectile and run
+     past), then a plant on a ledge watches the way below it (run through its line);
+  6. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
      ride across the last pool, the goal on the far shore.
 
 The frame (cameras, handler, pause overlay, energy bar, checkpoints, character) is taken from
@@ -23,6 +25,7 @@ link by link like Scene_8's.
 import copy
 import json
 import os
+import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -33,8 +36,9 @@ GATE_X = 24.0        # the log gate's shaft
 MOVER_DX = 24.0      # Scene_6's first pool and its mover, moved east by this
 SINK_POOL = (46.0, 56.0)  # the pool of the sinking platform, too wide for a running jump
 SINK_X = 52.5        # the platform: a running jump from the west shore reaches it
-CAVE_DX = 62.0       # Scene_7's cave, moved east by this
-TRIGGERS = ((3.0, None), (43.5, None), (96.0, "NORMAL_CAVE"))  # (x, content to restore)
+CREATURES_DX = 45.0  # Scene_5's insect and its plant on the ledge, moved east by this
+CAVE_DX = 84.0       # Scene_7's cave, moved east by this
+TRIGGERS = ((3.0, None), (43.5, None), (34.0 + CAVE_DX, "NORMAL_CAVE"))  # (x, content restored)
 
 
 def load(name):
@@ -55,15 +59,15 @@ def ids_in(obj, out):
 
 
 def renamed(value, ids, prefix):
-    """`value` with every reference to one of `ids` ("id" or "id/Component") prefixed."""
+    """`value` with every reference to one of `ids` ("id", "id/Component", "id.part") prefixed."""
     if isinstance(value, dict):
         return {k: renamed(v, ids, prefix) for k, v in value.items()}
     if isinstance(value, list):
         return [renamed(v, ids, prefix) for v in value]
     if isinstance(value, str):
-        head, sep, rest = value.partition("/")
+        head = re.split(r"[/.]", value, maxsplit=1)[0]
         if head in ids:
-            return prefix + head + sep + rest
+            return prefix + value
     return value
 
 
@@ -188,6 +192,13 @@ def sinking():
             forest_ground("GroundF", right, 14.0 + CAVE_DX)]
 
 
+def creatures():
+    """Scene_5's insect on its patrol and its plant on the rock ledge."""
+    ids = ("insect", "insectStart", "insectEnd", "plant", "sightStart", "sightEnd")
+    keep = [o for o in load("Scene_5") if o.get("id") in ids or o.get("name") == "PlantLedge"]
+    return moved(keep, CREATURES_DX, "k_")
+
+
 def goal():
     src = by_id(load("Scene_7"))
     objs = moved([src[k] for k in ("img0", "img1", "img2", "goal", "fx")], CAVE_DX, "")
@@ -213,7 +224,7 @@ def parallax():
 
 
 def build():
-    objs = frame() + forest_pool() + log_gate() + mover() + sinking() + cave() + triggers() + goal()
+    objs = frame() + forest_pool() + log_gate() + mover() + sinking() + creatures() + cave() + triggers() + goal()
     objs += parallax()
     return {"objects": objs}
 
