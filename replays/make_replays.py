@@ -11,6 +11,7 @@ Run this file again after changing a scene, then check the replays again.
 """
 import json
 import os
+import sys
 
 WIDTH, HEIGHT = 1280, 720
 STEER_AT = (320.0, 200.0)  # where the steering finger comes down
@@ -173,6 +174,36 @@ def scene_4():
     return s
 
 
+def rope_climb(s, frame, dy, hold):
+    """The rope finger: down on the left half, a first move (it sets the reference line after a
+    catch), then `dy` pixels up (or down) and held there for `hold` frames, climbing link by link."""
+    s._touch(frame, STEER, "began", STEER_AT)
+    s._touch(frame + 1, STEER, "moved", (STEER_AT[0], STEER_AT[1] + 1))
+    s._touch(frame + 2, STEER, "moved", (STEER_AT[0], STEER_AT[1] + 1 + dy))
+    s._touch(frame + 2 + hold, STEER, "ended")
+    return s
+
+
+def scene_3():
+    """Jumps too early at the first vine, passes under it into the gap and dies; back at the first
+    checkpoint, catches it (the rope hint plays), lets go onto the second vine, climbs it and lets
+    go across the rest of the gap, runs on, catches the third vine, climbs it and lets go onto the
+    high ledge, and walks into the goal."""
+    s = Script()
+    s.run(90, 1).jump(125)        # too early: under the first vine, into the "Cliff" gap
+    s.run(600, 1).jump(628)       # back at checkpoint 0: catch the first vine
+    s.run(634, 0)
+    s.tap(1345, JUMP_AT, 1)       # the hint is over: let go toward the second vine
+    rope_climb(s, 1400, 100, 85)  # climb it
+    s.tap(1500, JUMP_AT, 1)       # let go across the rest of the gap
+    s.run(1620, 1).jump(1823)     # run on and catch the third vine
+    s.run(1829, 0)
+    rope_climb(s, 1890, 100, 150) # climb it
+    s.tap(2050, JUMP_AT, 1)       # let go onto the high ledge
+    s.run(2140, 1)                # into the goal
+    return s
+
+
 def menus():
     """From the main menu to the scene selection, back, to it again, and into scene 1."""
     s = Script()
@@ -183,7 +214,22 @@ def menus():
     return s
 
 
-if __name__ == "__main__":
+REPLAYS = {
+    "scene_3.json": lambda: write(
+        "scene_3.json", "Scene 3: misses the first vine once, then catches, climbs and swings across and up to the goal",
+        "Scene_3", 2900, scene_3(),
+        {"scene": "Scene_4", "store": {"Prefs_scene_3_Completed": 1, "Prefs_onceRopeIns": 1}, "deaths": 1,
+         "trace": [{"kind": "zoneBegin", "tag": "Cliff", "count": 1},
+                   {"kind": "sound", "clip": "rope_grab_1"},
+                   {"kind": "zoneBegin", "zone": "GoalTrigger2"}]}),
+}
+
+
+if __name__ == "__main__" and len(sys.argv) > 1:
+    # Writes only the replays named: python3 make_replays.py scene_3.json
+    for name in sys.argv[1:]:
+        REPLAYS[name]()
+elif __name__ == "__main__":
     write("first_run.json", "The first start: the start-up scene, the intro, scene 1 and its hint",
           "Scene_Start", 2160, Script(),
           {"scene": "Scene_1", "store": {"Prefs_firstGame": 1}, "deaths": 0})
