@@ -20,6 +20,7 @@
 #include "player/PlayerMovement.h"
 #include "player/PlayerState.h"
 #include "presentation/Camera2DFollow.h"
+#include "ropes/RopeLayout.h"
 #include "ropes/UseLineRenderer.h"
 
 namespace game {
@@ -150,22 +151,11 @@ bool PlayerRope::canCatch(const engine::Collision& collision) {
   return ropeLayoutOk(link);
 }
 
-// A link the character can hang from: it has a name and a body, and a holder whose line
-// component (on the link's parent or further up) the catch talks to.
+// A rope without the built-rope layout is reported once and cannot be caught.
 bool PlayerRope::ropeLayoutOk(SceneObject& link) {
-  SceneObject* holder = link.parent();
-  const char* problem = nullptr;
-  if (holder == nullptr) {
-    problem = "has no holder object";
-  } else if (link.getComponentInParent<UseLineRenderer>() == nullptr) {
-    problem = "has no UseLineRenderer on its holder";
-  } else if (link.name().empty()) {
-    problem = "has no name";
-  } else if (link.getComponent<engine::RigidBody>() == nullptr) {
-    problem = "has no RigidBody";
-  }
+  const char* problem = ropeLinkProblem(link);
   if (problem == nullptr) return true;
-  SceneObject& rope = holder != nullptr ? *holder : link;
+  SceneObject& rope = link.parent() != nullptr ? *link.parent() : link;
   for (const auto& r : reportedRopes_)
     if (r == &rope) return false;
   reportedRopes_.emplace_back(rope);
