@@ -90,62 +90,84 @@ class ReplayTouches : public engine::InputSource {
 struct ReplayWorld {
   std::unique_ptr<engine::Scene> scene;
   int frames = 0;
-  void BM_Scene3FrameBesidePhysicsStep(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    constexpr float kDt = 1.0f / 60.0f;
-    double frameNs = 0.0, stepNs = 0.0;
-    std::int64_t frames = 0, steps = 0;
-    for (auto _ : state) {
-      state.PauseTiming();
-      ReplayWorld game("replays/scene_3.json");
-      ReplayWorld twin("replays/scene_3.json");
-      int loaded = 0;
-      game.scene->onSceneLoaded = [&loaded](const std::string&) { ++loaded; };
-      state.ResumeTiming();
-      for (int done = 0; done < game.frames; ++done) {
-        const int before = loaded;
-        const auto t0 = Clock::now();
-        game.scene->frame(kDt);
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        if (loaded == before) {
-          frameNs += ns;
-          ++frames;
-        }
-        const int bare = (done + 1) * 5 / 6 - done * 5 / 6;
-        const auto t1 = Clock::now();
-        for (int i = 0; i < bare; ++i) twin.scene->physics().step(0.02f);
-        stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t1).count();
-        steps += bare;
-        twin.scene->frame(kDt);
+
+  explicit ReplayWorld(const std::string& replay) {
+    engine::ProjectSettings settings;
+    std::string error;
+    if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
+      std::fprintf(stderr, "%s\n", error.c_str());
+    scene = std::make_unique<engine::Scene>(settings);
+    auto touches = std::make_unique<ReplayTouches>(kRoot + "/" + replay);
+    const std::string first = touches->scene();
+    frames = touches->frames();
+    scene->input().setSource(std::move(touches));
+    scene->input().setScreenSize(1280, 720);
+    scene->random().setSeed(1);
+    scene->setLoader(
+        std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"}));
+    if (!scene->loadSceneNow(first))
+      std::fprintf(stderr, "%s: %s\n", first.c_str(), scene->lastLoadError().c_str());
+  }
+};
+
+void BM_Scene3FrameBesidePhysicsStep(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr float kDt = 1.0f / 60.0f;
+  double frameNs = 0.0, stepNs = 0.0;
+  std::int64_t frames = 0, steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReplayWorld game("replays/scene_3.json");
+    ReplayWorld twin("replays/scene_3.json");
+    int loaded = 0;
+    game.scene->onSceneLoaded = [&loaded](const std::string&) { ++loaded; };
+    state.ResumeTiming();
+    for (int done = 0; done < game.frames; ++done) {
+      const int before = loaded;
+      const auto t0 = Clock::now();
+      game.scene->frame(kDt);
+      const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+      if (loaded == before) {
+        frameNs += ns;
+        ++frames;
       }
+      const int bare = (done + 1) * 5 / 6 - done * 5 / 6;
+      const auto t1 = Clock::now();
+      for (int i = 0; i < bare; ++i) twin.scene->physics().step(0.02f);
+      stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t1).count();
+      steps += bare;
+      twin.scene->frame(kDt);
     }
-    const double frame = frameNs / static_cast<double>(frames);
-    state.counters["frame_ns"] = frame;
-    state.counters["physics_step_ns"] = stepNs / static_cast<double>(steps);
-    state.counters["ratio"] = frame / (stepNs / static_cast<double>(steps));
-    state.counters["frames_per_s"] = 1e9 / frame;
   }
+  const double frame = frameNs / static_cast<double>(frames);
+  state.counters["frame_ns"] = frame;
+  state.counters["physics_step_ns"] = stepNs / static_cast<double>(steps);
+  state.counters["ratio"] = frame / (stepNs / static_cast<double>(steps));
+  state.counters["frames_per_s"] = 1e9 / frame;
+}
 
-  // The replay climbs the third vine from frame 1892 to about 2040.
-  void BM_Scene3ClimbingFrameAllocations(benchmark::State& state) {
-    constexpr float kDt = 1.0f / 60.0f;
-    long perFrame = 0;
-    for (auto _ : state) {
-      state.PauseTiming();
-      ReplayWorld game("replays/scene_3.json");
-      for (int f = 0; f < 1900; ++f) game.scene->frame(kDt);
-      state.ResumeTiming();
-      gAllocations = 0;
-      gCounting = true;
-      for (int f = 1900; f < 2030; ++f) game.scene->frame(kDt);
-      gCounting = false;
-      perFrame = gAllocations;
-    }
-    state.counters["allocations_in_130_climbing_frames"] = static_cast<double>(perFrame);
+// The replay climbs the third vine from frame 1892 to about 2040.
+void BM_Scene3ClimbingFrameAllocations(benchmark::State& state) {
+  constexpr float kDt = 1.0f / 60.0f;
+  long perFrame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReplayWorld game("replays/scene_3.json");
+    for (int f = 0; f < 1900; ++f) game.scene->frame(kDt);
+    state.ResumeTiming();
+    gAllocations = 0;
+    gCounting = true;
+    for (int f = 1900; f < 2030; ++f) game.scene->frame(kDt);
+    gCounting = false;
+    perFrame = gAllocations;
   }
+  // What remains is one allocation for each link the character takes for the first time: the
+  // link's list of children gets its first entry.
+  state.counters["allocations_in_130_climbing_frames"] = static_cast<double>(perFrame);
+}
 
-  BENCHMARK(BM_Scene3FrameBesidePhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(3);
-  BENCHMARK(BM_Scene3ClimbingFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Scene3FrameBesidePhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Scene3ClimbingFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
