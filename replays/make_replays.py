@@ -196,11 +196,11 @@ def scene_3():
     s.tap(1345, JUMP_AT, 1)       # the hint is over: let go toward the second vine
     rope_climb(s, 1400, 100, 85)  # climb it
     s.tap(1500, JUMP_AT, 1)       # let go across the rest of the gap
-    s.run(1620, 1).jump(1823)     # run on and catch the third vine
-    s.run(1829, 0)
-    rope_climb(s, 1890, 100, 150) # climb it
-    s.tap(2050, JUMP_AT, 1)       # let go onto the high ledge
-    s.run(2140, 1)                # into the goal
+    s.run(1620, 1).jump(1804)     # run on and catch the third vine
+    s.run(1810, 0)
+    rope_climb(s, 1870, 100, 150) # climb it
+    s.tap(2030, JUMP_AT, 1)       # let go onto the high ledge
+    s.run(2120, 1)                # into the goal
     return s
 
 
