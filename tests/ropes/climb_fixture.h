@@ -50,6 +50,7 @@ class ClimbWorld : public test::Harness {
   game::PlayerState& state() { return component<game::PlayerState>("Player"); }
   engine::RigidBody& body() { return component<engine::RigidBody>("Player"); }
   game::Camera2DFollow& follow() { return component<game::Camera2DFollow>("Main Camera"); }
+  SceneObject& camera() { return object("Main Camera"); }
 
   SceneObject& vine(const std::string& maker) {
     SceneObject* h = component<game::RuntimeRope>(maker).chainsHolder();

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
+#include "ropes/UseLineRenderer.h"
 
 namespace climbtest {
 namespace {
@@ -142,6 +143,91 @@ TEST(Climb, ASidewaysSwipePushesTheSwingAndLocksOutClimbing) {
   w.move(0, kLeft + Vec2(80.0f, 150.0f));
   w.step(30);
   EXPECT_EQ(w.rope().chainIndex(), k);
+}
+
+// The swing's direction comes from the side of the quarter-width line (x = 320) the finger is
+// on; the distance is measured from the quarter line for the first touch after a catch and from
+// the touch-down point for later ones. A finger past both thresholds at once climbs.
+TEST(Climb, TheQuarterLineDecidesTheSwingAndVerticalWinsATie) {
+  struct Case {
+    const char* what;
+    bool earlierTouch;  // a first touch after the catch came and went
+    Vec2 downAt, movedTo;
+    const char* clip;  // the swing sound played, or null for no swing
+    bool climbs;
+  } cases[] = {
+      {"first touch held 20 px left of the line", false, {300, 300}, {300, 300}, nullptr, false},
+      {"first touch held 120 px left of the line",
+       false,
+       {200, 300},
+       {200, 300},
+       "rope_swing_1",
+       false},
+      {"later touch swiped right, still left of the line",
+       true,
+       {100, 300},
+       {200, 300},
+       "rope_swing_1",
+       false},
+      {"later touch swiped right of the line", true, {400, 300}, {450, 300}, "rope_swing_0", false},
+      {"later touch past both thresholds at once", true, {400, 300}, {450, 350}, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClimbWorld w;
+    ASSERT_TRUE(w.hang("Vine", 14));
+    if (c.earlierTouch) {
+      w.down(0, kLeft);
+      w.step();
+      w.move(0, kLeft + Vec2(0.0f, 1.0f));
+      w.step();
+      w.up(0);
+      w.step();
+    }
+    const int k = w.rope().chainIndex();
+    w.down(0, c.downAt);
+    w.step();
+    // A first move of one pixel up (the first touch after a catch takes its reference here).
+    w.move(0, c.downAt + Vec2(0.0f, 1.0f));
+    w.step();
+    w.move(0, c.movedTo + Vec2(0.0f, 1.0f));
+    w.step(3);
+    EXPECT_EQ(w.oneShots("rope_swing_0"), c.clip && std::string(c.clip) == "rope_swing_0");
+    EXPECT_EQ(w.oneShots("rope_swing_1"), c.clip && std::string(c.clip) == "rope_swing_1");
+    EXPECT_EQ(w.rope().chainIndex() != k, c.climbs);
+  }
+}
+
+// A vine that does not keep the camera following freezes the camera's height until 0.4 s after
+// the landing; one that does leaves it following. The landing puts back the camera's offset
+// that the jump onto the vine lowered.
+TEST(Climb, TheCameraKeepsItsHeightOnAVineUnlessTheVineSaysOtherwise) {
+  for (bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps);
+    ClimbWorld w;
+    w.vine("Vine").getComponent<game::UseLineRenderer>()->followCamera = keeps;
+    ASSERT_TRUE(w.hang("Vine", 16));
+    EXPECT_EQ(w.follow().followPlayer, keeps);
+    EXPECT_FLOAT_EQ(w.follow().offset.y, 2.2f - 1.1f);  // lowered by the jump
+    w.step(60);
+    const float y0 = w.camera().position().y;
+    w.swipe(Vec2(0.0f, 100.0f));
+    w.stepUntil([&] { return w.rope().chainIndex() == 10 && !w.rope().gliding(); }, 600);
+    w.up(0);
+    w.step(60);
+    if (keeps) {
+      EXPECT_GT(w.camera().position().y, y0 + 0.5f);
+    } else {
+      EXPECT_NEAR(w.camera().position().y, y0, 0.05f);
+    }
+    w.tapRight();
+    ASSERT_GE(w.stepUntil([&] { return !w.rope().falling(); }, 200), 0);
+    EXPECT_FLOAT_EQ(w.follow().offset.y, 2.2f);
+    EXPECT_EQ(w.follow().followPlayer, keeps);
+    w.step(25);
+    EXPECT_TRUE(w.follow().followPlayer);
+    EXPECT_FALSE(w.follow().onceStopFollow);
+  }
 }
 
 TEST(Climb, ARightHalfTapLetsGoAndFliesOffSideways) {
