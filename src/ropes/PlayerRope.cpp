@@ -211,13 +211,17 @@ void PlayerRope::Catch(SceneObject& link) {
 
 // ---- hanging ----
 
+// The held link is gone, pooled, no longer the character's parent, or cut or broken itself (its
+// joint switched off, whoever did it): it holds nothing any more.
 bool PlayerRope::heldLinkLost() const {
   SceneObject* link = collidedChain.get();
-  return link == nullptr || !link->activeInHierarchy() || object().parent() != link;
+  if (link == nullptr || !link->activeInHierarchy() || object().parent() != link) return true;
+  const auto* hinge = link->getComponent<engine::HingeJoint>();
+  return hinge != nullptr && !hinge->enabled();
 }
 
-// The held link went away under the character (the rope was taken down): it drops from where
-// it is, as after a let-go.
+// The held link went away under the character (the rope was taken down, or cut at the hand):
+// it drops from where it is, as after a let-go.
 void PlayerRope::letGoOfLostLink() {
   goUp_ = goDown_ = false;
   if (!oneJump) {

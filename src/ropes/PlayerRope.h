@@ -30,7 +30,9 @@ class UseLineRenderer;
 /// mid-air; the character then hangs from that link as its child, out of gravity and with its
 /// colliders off, climbs link by link with vertical swipes of the left-half finger, pumps the
 /// swing with horizontal ones, and lets go with a right-half tap, flying off sideways. Landing
-/// more than 1.1 s after letting go kills.
+/// more than 1.1 s after letting go kills. A link whose joint is off (cut or broken) cannot be
+/// caught; the character lets go when the link it holds is cut, taken down, or when it climbs
+/// down onto a cut one.
 ///
 /// A rope here is a holder object whose children, from the top end down, are links tagged
 /// "rope2D", each with a body; the holder (or an ancestor of the link) carries a

@@ -288,6 +288,19 @@ TEST(Climb, ALandingMoreThanOnePointOneSecondsAfterLettingGoKills) {
   }
 }
 
+// Cut (or broken) at the hand: the link the character holds has its joint switched off.
+TEST(Climb, TheHeldLinkCutLetsGo) {
+  ClimbWorld w;
+  ASSERT_TRUE(w.hang("Vine", 14));
+  w.step(10);
+  w.player().parent()->getComponent<engine::HingeJoint>()->setEnabled(false);
+  w.step();
+  EXPECT_FALSE(w.rope().onRope);
+  EXPECT_EQ(w.player().parent(), nullptr);
+  ASSERT_GE(w.stepUntil([&] { return w.movement().enabled(); }, 200), 0);
+  EXPECT_FALSE(w.state().playerDeath);
+}
+
 TEST(Climb, ClimbingDownOntoACutLinkLetsGo) {
   ClimbWorld w;
   ASSERT_TRUE(w.hang("Vine", 14));
