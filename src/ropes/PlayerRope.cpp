@@ -135,7 +135,9 @@ void PlayerRope::PlayerFalling() {
 // ---- the catch ----
 
 void PlayerRope::onCollisionBegin(const engine::Collision& collision) {
-  if (!canCatch(collision)) return;
+  // Contacts reach switched-off components too; switched off (the character drowned or burnt),
+  // the hand catches nothing.
+  if (!enabled() || !canCatch(collision)) return;
   Catch(collision.otherObject());
 }
 

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bundled{"replays/scene_2.json", "Scene_3", "Prefs_scene_2_Completed", 0, 0},
                       Bundled{"replays/scene_3.json", "Scene_4", "Prefs_scene_3_Completed", 1, 1},
                       Bundled{"replays/scene_6.json", "Scene_7", "Prefs_scene_6_Completed", 1, 1},
-                      Bundled{"replays/scene_7.json", "Scene_7", "Prefs_scene_7_Completed", 1, 1}),
+                      Bundled{"replays/scene_7.json", "Scene_8", "Prefs_scene_7_Completed", 1, 1},
+                      Bundled{"replays/scene_8.json", "Scene_8", "Prefs_scene_8_Completed", 0, 0}),
     [](const auto& info) {
       std::string n = info.param.file;
       return n.substr(n.rfind('/') + 1, n.rfind('.') - n.rfind('/') - 1);
