@@ -7,12 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,25 +21,7 @@
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-
-// ---- counting heap allocations (only while asked) ----
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -146,24 +126,24 @@ void BM_Scene3FrameBesidePhysicsStep(benchmark::State& state) {
   state.counters["frames_per_s"] = 1e9 / frame;
 }
 
-// The replay climbs the third vine from frame 1892 to about 2040.
+// The replay climbs the third vine with one finger held from frame 1872 to 2022; the frames
+// measured lie inside, so that no touch comes down or lifts in them.
 void BM_Scene3ClimbingFrameAllocations(benchmark::State& state) {
   constexpr float kDt = 1.0f / 60.0f;
   long perFrame = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ReplayWorld game("replays/scene_3.json");
-    for (int f = 0; f < 1900; ++f) game.scene->frame(kDt);
+    for (int f = 0; f < 1880; ++f) game.scene->frame(kDt);
     state.ResumeTiming();
-    gAllocations = 0;
-    gCounting = true;
-    for (int f = 1900; f < 2030; ++f) game.scene->frame(kDt);
-    gCounting = false;
-    perFrame = gAllocations;
+    bench::AllocationCount count;
+    for (int f = 1880; f < 2020; ++f) game.scene->frame(kDt);
+    perFrame = count.count();
   }
-  // What remains is one allocation for each link the character takes for the first time: the
-  // link's list of children gets its first entry.
-  state.counters["allocations_in_130_climbing_frames"] = static_cast<double>(perFrame);
+  // The climbing itself adds one allocation for each link the character takes for the first
+  // time (the link's list of children gets its first entry: 9 here); the rest in this window (9)
+  // is the second checkpoint's effect being removed by its own timed sequence.
+  state.counters["allocations_in_140_climbing_frames"] = static_cast<double>(perFrame);
 }
 
 BENCHMARK(BM_Scene3FrameBesidePhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(3);
