@@ -312,6 +312,23 @@ TEST(Climb, ClimbingDownOntoACutLinkLetsGo) {
   EXPECT_TRUE(w.rope().falling());
 }
 
+// Walking off into the air (no jump) starts the character's fall check; a vine that catches
+// the fall ends it, and the later let-go and soft landing are no fatal fall.
+TEST(Climb, AFallCaughtByAVineIsNoFallAtTheNextLanding) {
+  ClimbWorld w;
+  w.placeFeet(w.marker("Air"));
+  w.step(12);  // past the 0.1 s after which the movement reports the fall
+  const Vec3 at = w.link("Vine", 16).position() - w.handOffset();
+  w.player().setPosition(Vec3(at.x, at.y, w.player().position().z));
+  w.body().setVelocity(Vec2(0.0f, 0.0f));
+  ASSERT_GE(w.stepUntil([&] { return w.rope().onRope; }, 4), 0);
+  w.step(120);
+  w.tapRight();
+  ASSERT_GE(w.stepUntil([&] { return w.movement().enabled(); }, 200), 0);
+  w.step(60);
+  EXPECT_FALSE(w.state().playerDeath);
+}
+
 // Letting go of one vine and catching another in the air ends the flight without a landing.
 TEST(Climb, ACatchInFlightEndsTheLetGo) {
   ClimbWorld w;
