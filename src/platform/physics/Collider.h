@@ -117,6 +117,7 @@ class Collider : public Component {
   friend class Physics;
   friend struct Physics::Impl;
   std::uint8_t changes_ = 0;  // Change bits since the fixtures were last built
+  int touchingPairs_ = 0;     // entries in the world's table of touching pairs
   bool isTrigger_ = false;
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;

@@ -87,6 +87,13 @@ bool Physics::isCollisionIgnored(const Collider& a, const Collider& b) const {
   return std::find(pairs.begin(), pairs.end(), detail::PairKey::of(&a, &b)) != pairs.end();
 }
 
+void Physics::beginTeardown() {
+  impl_->tearingDown = true;
+  impl_->events.clear();
+  impl_->touching.clear();
+  impl_->ignoredPairs.clear();
+}
+
 int Physics::bodyCount() const {
   return impl_->world.GetBodyCount() - 1;
 }  // less the ground
@@ -202,6 +209,7 @@ void Physics::Impl::step(float dt) {
   if (!(world.GetGravity() == gravity)) world.SetGravity(gravity);
   syncBeforeStep();
   world.Step(dt, kVelocityIterations, kPositionIterations);
+  if (!carriedPairs.empty()) settleCarriedPairs();
   checkJointBreaks(dt);
   writeBack();
   deliverEvents();
@@ -338,8 +346,17 @@ void Physics::Impl::BeginContact(b2Contact* contact) {
   Collider* a = colliderOf(contact->GetFixtureA());
   Collider* b = colliderOf(contact->GetFixtureB());
   if (a == nullptr || b == nullptr || a == b) return;
-  PairState& pair = touching[detail::PairKey::of(a, b)];
+  const auto [it, added] = touching.try_emplace(detail::PairKey::of(a, b));
+  if (added) {
+    ++a->touchingPairs_;
+    ++b->touchingPairs_;
+  }
+  PairState& pair = it->second;
   if (pair.count++ > 0) return;  // the pair already touches through another fixture
+  if (pair.carried) {            // touches again through the fixtures made anew
+    pair.carried = false;
+    return;
+  }
   pair.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
   using Kind = detail::ContactEvent::Kind;
   queue(pair.trigger ? Kind::TriggerBegin : Kind::CollisionBegin, a, b, contact);
@@ -351,8 +368,9 @@ void Physics::Impl::EndContact(b2Contact* contact) {
   if (a == nullptr || b == nullptr || a == b) return;
   const auto it = touching.find(detail::PairKey::of(a, b));
   if (it == touching.end() || --it->second.count > 0) return;
+  if (it->second.carried) return;  // settled after the step
   const bool trigger = it->second.trigger;
-  touching.erase(it);
+  erasePair(it);
   using Kind = detail::ContactEvent::Kind;
   queue(trigger ? Kind::TriggerEnd : Kind::CollisionEnd, a, b, nullptr);
 }
@@ -477,6 +495,7 @@ void Physics::Impl::deliverSide(const detail::ContactEvent& e, bool sideA) {
 }
 
 void Physics::Impl::flushEventsOf(const Collider& c) {
+  if (events.empty()) return;
   const Collider* previous = flushing;
   flushing = &c;
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -489,12 +508,23 @@ void Physics::Impl::flushEventsOf(const Collider& c) {
 }
 
 void Physics::Impl::forget(const Collider& c) {
-  std::erase_if(ignoredPairs, [&](const detail::PairKey& k) { return k.a == &c || k.b == &c; });
+  if (tearingDown) return;  // nothing is looked at again
+  if (!ignoredPairs.empty())
+    std::erase_if(ignoredPairs, [&](const detail::PairKey& k) { return k.a == &c || k.b == &c; });
   for (detail::ContactEvent& e : events) {
     if (e.involves(&c)) e.done = true;
   }
-  std::erase_if(touching,
-                [&](const auto& entry) { return entry.first.a == &c || entry.first.b == &c; });
+  // Its pairs ended with its fixtures, as a rule: the walk is for the rare one left over.
+  for (auto it = touching.begin(); c.touchingPairs_ > 0 && it != touching.end();) {
+    const auto here = it++;
+    if (here->first.a == &c || here->first.b == &c) erasePair(here);
+  }
+}
+
+void Physics::Impl::erasePair(PairMap::iterator it) {
+  --const_cast<Collider*>(it->first.a)->touchingPairs_;
+  --const_cast<Collider*>(it->first.b)->touchingPairs_;
+  touching.erase(it);
 }
 
 // ---- Impl: helpers ----
@@ -502,6 +532,35 @@ void Physics::Impl::forget(const Collider& c) {
 void Physics::Impl::wakeTouching(b2Body* body) {
   for (b2ContactEdge* ce = body->GetContactList(); ce != nullptr; ce = ce->next) {
     ce->other->SetAwake(true);
+  }
+}
+
+void Physics::Impl::wakeTouching(const Collider& c) {
+  if (!c.state_ || c.state_->body == nullptr) return;
+  for (b2ContactEdge* ce = c.state_->body->GetContactList(); ce != nullptr; ce = ce->next) {
+    if (colliderOf(ce->contact->GetFixtureA()) == &c ||
+        colliderOf(ce->contact->GetFixtureB()) == &c)
+      ce->other->SetAwake(true);
+  }
+}
+
+void Physics::Impl::wakeOverlapping(std::span<b2Fixture* const> fixtures) {
+  struct Waker : b2QueryCallback {
+    const b2Body* self = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      b2Body* b = f->GetBody();
+      if (b != self && b->GetType() != b2_staticBody && !b->IsAwake()) b->SetAwake(true);
+      return true;
+    }
+  } waker;
+  for (b2Fixture* f : fixtures) {
+    waker.self = f->GetBody();
+    const b2Shape* shape = f->GetShape();
+    for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+      b2AABB box;
+      shape->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+      world.QueryAABB(&waker, box);
+    }
   }
 }
 
