@@ -463,11 +463,11 @@ void Physics::Impl::syncCollider(Collider& c) {
         rebuildCarrying(c);
         return;
       }
-      s.watch.capture(o);
+    } else {
+      if (s.ownsBody) moveOwnBody(c);
+      int levels = 0;
+      if (!(placementOf(c, s.rigid, levels) == s.placement)) reshapeNeeded = true;
     }
-    if (s.ownsBody) moveOwnBody(c);
-    int levels = 0;
-    if (!(placementOf(c, s.rigid, levels) == s.placement)) reshapeNeeded = true;
     s.watch.capture(o);
   }
   if (reshapeNeeded && s.shared != nullptr) {
