@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,11 @@
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 
@@ -140,14 +145,16 @@ int countObjects(const engine::Scene& scene) {
 }
 
 /// Argument: the number of copies. One pass loads the level, plays 120 frames, switches to an
-/// empty scene, loads the level again and ends the world with it.
+/// empty scene, loads the level again and ends the world with it. Each figure is the best pass:
+/// the machine is shared, and the best pass is the one least disturbed.
 void BM_LevelScaling(benchmark::State& state) {
   const int copies = static_cast<int>(state.range(0));
   const std::string name = "Level_" + std::to_string(copies);
   constexpr int kFrames = 120;
-  double loadMs = 0, frameMs = 0, switchMs = 0, endMs = 0;
+  constexpr double kNone = 1e300;
+  double loadMs = kNone, frameMs = kNone, switchMs = kNone, endMs = kNone;
   int objects = 0, bodies = 0;
-  std::int64_t passes = 0;
+  auto best = [](double& slot, double ms) { slot = std::min(slot, ms); };
   for (auto _ : state) {
     auto scene = makeScene();
     auto t0 = Clock::now();
@@ -155,32 +162,31 @@ void BM_LevelScaling(benchmark::State& state) {
       state.SkipWithError(scene->lastLoadError().c_str());
       return;
     }
-    loadMs += msSince(t0);
+    best(loadMs, msSince(t0));
     objects = countObjects(*scene);
     scene->frame(kDt);  // the starts
     bodies = scene->physics().bodyCount();
     t0 = Clock::now();
     for (int i = 0; i < kFrames; ++i) scene->frame(kDt);
-    frameMs += msSince(t0) / kFrames;
+    best(frameMs, msSince(t0) / kFrames);
     t0 = Clock::now();
     scene->loadSceneNow("Empty");
-    switchMs += msSince(t0);
+    scene->frame(kDt);  // the old objects' memory goes at the end of the frame
+    best(switchMs, msSince(t0));
     scene->loadSceneNow(name);
     scene->frame(kDt);
     t0 = Clock::now();
     scene.reset();
-    endMs += msSince(t0);
-    ++passes;
+    best(endMs, msSince(t0));
   }
-  const double n = static_cast<double>(passes);
   const double perCopy = 1000.0 / copies;  // microseconds per copy
   state.counters["objects"] = objects;
   state.counters["bodies"] = bodies;
-  state.counters["load_ms"] = loadMs / n;
-  state.counters["frame_us_per_copy"] = frameMs / n * perCopy;
-  state.counters["load_us_per_copy"] = loadMs / n * perCopy;
-  state.counters["switch_us_per_copy"] = switchMs / n * perCopy;
-  state.counters["end_us_per_copy"] = endMs / n * perCopy;
+  state.counters["load_ms"] = loadMs;
+  state.counters["frame_us_per_copy"] = frameMs * perCopy;
+  state.counters["load_us_per_copy"] = loadMs * perCopy;
+  state.counters["switch_us_per_copy"] = switchMs * perCopy;
+  state.counters["end_us_per_copy"] = endMs * perCopy;
 }
 
 // 11 copies are 762 objects.
@@ -192,7 +198,69 @@ BENCHMARK(BM_LevelScaling)
     ->Arg(64)
     ->Arg(256)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(7);
+
+// ---- teardown of plain content ----
+
+/// Argument: thousands of objects, built in code: groups of 16 under a root, each object with a
+/// static box, a sprite and a trigger every fourth, and a few boxes resting on them. Times the
+/// switch to an empty scene (hooks and the memory at the end of the frame) and the end of the
+/// world, per object: the two grow with the content and nothing else.
+void BM_TeardownPerObject(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0)) * 1000;
+  double switchNs = 1e300, endNs = 1e300;
+  auto fill = [count](engine::Scene& scene) {
+    for (int g = 0; g < count / 16; ++g) {
+      engine::SceneObject& root = scene.createObject("Group");
+      root.setPosition({3.0f * static_cast<float>(g), 0.0f, 0.0f});
+      for (int i = 0; i < 16; ++i) {
+        engine::SceneObject& o = scene.createObject("Tile", &root);
+        o.setLocalPosition({0.2f * static_cast<float>(i), 0.0f, 0.0f});
+        o.addComponent<engine::BoxCollider>().setSize({0.2f, 0.2f});
+        o.addComponent<engine::SpriteRenderer>();
+        if (i % 4 == 0) o.addComponent<engine::CircleCollider>().setTrigger(true);
+      }
+      if (g % 8 == 0) {
+        engine::SceneObject& box = scene.createObject("Box");
+        box.setPosition({3.0f * static_cast<float>(g), 0.5f, 0.0f});
+        box.addComponent<engine::RigidBody>();
+        box.addComponent<engine::BoxCollider>().setSize({0.5f, 0.5f});
+      }
+    }
+  };
+  for (auto _ : state) {
+    auto scene = makeScene();
+    engine::SceneLibrary* library = nullptr;
+    {
+      auto lib = std::make_unique<engine::SceneLibrary>();
+      library = lib.get();
+      scene->setLoader(std::move(lib));
+    }
+    library->addScene("Plain", fill);
+    library->addScene("Empty", [](engine::Scene&) {});
+    scene->loadSceneNow("Plain");
+    scene->advance(30);
+    auto t0 = Clock::now();
+    scene->loadSceneNow("Empty");
+    scene->frame(kDt);
+    switchNs = std::min(switchNs, msSince(t0) * 1e6 / count);
+    scene->loadSceneNow("Plain");
+    scene->advance(30);
+    t0 = Clock::now();
+    scene.reset();
+    endNs = std::min(endNs, msSince(t0) * 1e6 / count);
+  }
+  state.counters["switch_ns_per_object"] = switchNs;
+  state.counters["end_ns_per_object"] = endNs;
+}
+
+BENCHMARK(BM_TeardownPerObject)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // ---- the bare Box2D step ----
 

@@ -195,6 +195,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   if (rb != nullptr) {
     s.body = rb->ensureBody();
     s.ownsBody = false;
+    rb->state_->colliders.push_back(&c);
   } else {
     const Vec3 p = o.position();
     const float r = o.rotation();
@@ -379,7 +380,10 @@ void Physics::Impl::detach(Collider& c) {
     for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
     doomed.clear();
     s.fixtures = std::move(doomed);
-    if (s.rigid != nullptr && s.rigid->state_) s.rigid->applyMass();
+    if (s.rigid != nullptr && s.rigid->state_) {
+      std::erase(s.rigid->state_->colliders, &c);
+      s.rigid->applyMass();
+    }
   }
   s.fixtures.clear();
   s.parts.clear();

@@ -118,6 +118,7 @@ class Collider : public Component {
   friend struct Physics::Impl;
   std::uint8_t changes_ = 0;  // Change bits since the fixtures were last built
   int touchingPairs_ = 0;     // entries in the world's table of touching pairs
+  int pendingEvents_ = 0;     // queued contact events of its that are not handed out yet
   bool isTrigger_ = false;
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;

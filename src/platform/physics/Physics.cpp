@@ -90,6 +90,7 @@ bool Physics::isCollisionIgnored(const Collider& a, const Collider& b) const {
 void Physics::beginTeardown() {
   impl_->tearingDown = true;
   impl_->events.clear();
+  impl_->undelivered = 0;
   impl_->touching.clear();
   impl_->ignoredPairs.clear();
 }
@@ -397,6 +398,9 @@ void Physics::Impl::SayGoodbye(b2Fixture* fixture) {
 void Physics::Impl::queue(detail::ContactEvent::Kind kind, Collider* a, Collider* b,
                           b2Contact* contact) {
   detail::ContactEvent& e = events.emplace_back();
+  ++a->pendingEvents_;
+  ++b->pendingEvents_;
+  ++undelivered;
   e.kind = kind;
   e.a = a;
   e.b = b;
@@ -426,12 +430,14 @@ void Physics::Impl::deliverEvents() {
   if (events.empty()) return;
   // Handlers may add events (a collider switched off ends its contacts at once): they are handed
   // out in the same pass, after the ones already queued.
+  delivering = true;
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (events[i].done) continue;
-    events[i].done = true;
     const detail::ContactEvent e = events[i];  // a copy: the list may grow under the handlers
+    markDone(events[i]);
     deliver(e);
   }
+  delivering = false;
   events.clear();
 }
 
@@ -495,13 +501,13 @@ void Physics::Impl::deliverSide(const detail::ContactEvent& e, bool sideA) {
 }
 
 void Physics::Impl::flushEventsOf(const Collider& c) {
-  if (events.empty()) return;
+  if (c.pendingEvents_ == 0) return;
   const Collider* previous = flushing;
   flushing = &c;
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (events[i].done || !events[i].involves(&c)) continue;
-    events[i].done = true;
     const detail::ContactEvent e = events[i];
+    markDone(events[i]);
     deliver(e);
   }
   flushing = previous;
@@ -511,14 +517,24 @@ void Physics::Impl::forget(const Collider& c) {
   if (tearingDown) return;  // nothing is looked at again
   if (!ignoredPairs.empty())
     std::erase_if(ignoredPairs, [&](const detail::PairKey& k) { return k.a == &c || k.b == &c; });
-  for (detail::ContactEvent& e : events) {
-    if (e.involves(&c)) e.done = true;
+  for (std::size_t i = 0; c.pendingEvents_ > 0 && i < events.size(); ++i) {
+    if (!events[i].done && events[i].involves(&c)) markDone(events[i]);
   }
   // Its pairs ended with its fixtures, as a rule: the walk is for the rare one left over.
   for (auto it = touching.begin(); c.touchingPairs_ > 0 && it != touching.end();) {
     const auto here = it++;
     if (here->first.a == &c || here->first.b == &c) erasePair(here);
   }
+}
+
+void Physics::Impl::markDone(detail::ContactEvent& e) {
+  e.done = true;
+  --e.a->pendingEvents_;
+  --e.b->pendingEvents_;
+  // Colliders leaving one by one (a scene switch) queue their end events here and hand them out
+  // at once: once none is left to hand out, the list starts again empty, so that each leaving
+  // collider looks only at what is still pending.
+  if (--undelivered == 0 && !delivering) events.clear();
 }
 
 void Physics::Impl::erasePair(PairMap::iterator it) {

@@ -199,6 +199,7 @@ struct BodyState {
   PoseWatch watch;
   Vec2 syncedPos;  // world pose last pushed or written back
   float syncedRot = 0.0f;
+  std::vector<Collider*> colliders;  // the colliders whose fixtures sit on the body
 };
 
 struct JointState {
@@ -312,6 +313,10 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void erasePair(PairMap::iterator it);
   std::vector<detail::PairKey> ignoredPairs;
   std::vector<detail::ContactEvent> events;
+  int undelivered = 0;      // events not done yet
+  bool delivering = false;  // deliverEvents walks the list
+  /// Marks an event handed out (or dropped).
+  void markDone(detail::ContactEvent& e);
   std::vector<detail::PairKey> carriedPairs;  // pairs to settle after the step
   // Shared static bodies: every one, and by parent the one that still has room.
   std::vector<std::unique_ptr<detail::SharedStatic>> sharedStatics;

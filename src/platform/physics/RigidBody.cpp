@@ -411,10 +411,7 @@ void Physics::Impl::releaseColliders(RigidBody& rb) {
   }
   // The list is borrowed from releasing (and handed back) so that its room is kept.
   std::vector<Collider*> moving = std::move(releasing);
-  moving.clear();
-  for (Collider* c : colliders) {
-    if (c->state_->rigid == &rb) moving.push_back(c);
-  }
+  moving.assign(rb.state_->colliders.begin(), rb.state_->colliders.end());
   for (Collider* c : moving) detach(*c);
   detail::BodyState& s = *rb.state_;
   wakeTouching(s.body);
