@@ -312,3 +312,47 @@ TEST(SharedStatics, TheDebugViewDrawsASharedStaticAtItsOwnPlaceAndFollowsItsMove
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SharedStatics, ASceneSwitchEndsTheSurvivorsContactsWithTheLevelOnceAndTheNextLevelWorks) {
+  // A surviving box rests on a level's ground inside a zone, next to many other statics and
+  // boxes; the switch ends its two contacts once each, and it lands on the next level's ground.
+  Scene scene;
+  auto library = std::make_unique<engine::SceneLibrary>();
+  library->addScene("Level", [](Scene& s) {
+    SceneObject& level = s.createObject("Level");
+    for (int i = 0; i < 40; ++i) {
+      const float x = 3.0f * static_cast<float>(i);
+      addGround(s, "Ground", {x, -0.5f}, {2.0f, 1.0f}).object().setParent(&level);
+      addZone(s, "Zone", {x, 0.5f}, {2.0f, 2.0f}).object().setParent(&level);
+      if (i > 0) addBox(s, "Crate", {x, 0.5f}, {1.0f, 1.0f});
+    }
+  });
+  library->addScene("Next", [](Scene& s) {
+    addGround(s, "NextGround", {0.0f, -5.5f}, {4.0f, 1.0f});
+  });
+  scene.setLoader(std::move(library));
+  ASSERT_TRUE(scene.loadSceneNow("Level"));
+  RigidBody& survivor = addBox(scene, "Survivor", {0.0f, 0.5f}, {1.0f, 1.0f});
+  scene.dontDestroyOnLoad(survivor.object());
+  auto& log = survivor.object().addComponent<ContactLog>();
+  scene.advance(60);
+  // Events of one step come in Box2D's order: compared as sets.
+  auto sorted = [](Lines lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  ASSERT_EQ(sorted(log.lines()), (Lines{"collisionBegin Ground", "triggerBegin Zone"}));
+
+  scene.loadScene("Next");
+  scene.advance(90);
+  const Lines all = log.lines();
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(sorted(Lines(all.begin() + 2, all.begin() + 4)),
+            (Lines{"collisionEnd Ground", "triggerEnd Zone"}));
+  EXPECT_EQ(all.back(), "collisionBegin NextGround");
+  EXPECT_NEAR(survivor.object().position().y, -4.5f, 0.02f);
+}
+
+}  // namespace
