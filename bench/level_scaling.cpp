@@ -205,10 +205,10 @@ BENCHMARK(BM_LevelScaling)
 /// Argument: thousands of objects, built in code: groups of 16 under a root, each object with a
 /// static box, a sprite and a trigger every fourth, and a few boxes resting on them. Times the
 /// switch to an empty scene (hooks and the memory at the end of the frame) and the end of the
-/// world, per object: the two grow with the content and nothing else.
+/// world, per object, and the build of the scene by code (its load without a file).
 void BM_TeardownPerObject(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0)) * 1000;
-  double switchNs = 1e300, endNs = 1e300;
+  double buildNs = 1e300, switchNs = 1e300, endNs = 1e300;
   auto fill = [count](engine::Scene& scene) {
     for (int g = 0; g < count / 16; ++g) {
       engine::SceneObject& root = scene.createObject("Group");
@@ -238,9 +238,11 @@ void BM_TeardownPerObject(benchmark::State& state) {
     }
     library->addScene("Plain", fill);
     library->addScene("Empty", [](engine::Scene&) {});
-    scene->loadSceneNow("Plain");
-    scene->advance(30);
     auto t0 = Clock::now();
+    scene->loadSceneNow("Plain");
+    buildNs = std::min(buildNs, msSince(t0) * 1e6 / count);
+    scene->advance(30);
+    t0 = Clock::now();
     scene->loadSceneNow("Empty");
     scene->frame(kDt);
     switchNs = std::min(switchNs, msSince(t0) * 1e6 / count);
@@ -250,6 +252,7 @@ void BM_TeardownPerObject(benchmark::State& state) {
     scene.reset();
     endNs = std::min(endNs, msSince(t0) * 1e6 / count);
   }
+  state.counters["build_ns_per_object"] = buildNs;
   state.counters["switch_ns_per_object"] = switchNs;
   state.counters["end_ns_per_object"] = endNs;
 }
