@@ -259,6 +259,36 @@ TEST(SharedStatics, AStaticChangedByCodeIsRebuiltWhereItBelongsWithItsContactsCa
   }
 }
 
+TEST(SharedStatics, ABoxTurnedTriggerAsItsGroundIsMovedEndsItsCollisionAndBeginsATrigger) {
+  // Both changes in one frame: the ground's contact is carried while the box's kind changes. The
+  // step looks at objects in the order they joined the world: both orders are tried.
+  for (const bool groundFirst : {true, false}) {
+    SCOPED_TRACE(groundFirst);
+    Scene scene;
+    SceneObject* ground = nullptr;
+    RigidBody* box = nullptr;
+    auto addTheGround = [&] {
+      scene.build([&] { ground = &addGround(scene, "Ground", {0, -0.5f}, {8, 1}).object(); });
+    };
+    auto addTheBox = [&] { scene.build([&] { box = &addBox(scene, "Box", {0, 0.5f}, {1, 1}); }); };
+    if (groundFirst) addTheGround();
+    addTheBox();
+    if (!groundFirst) addTheGround();
+    auto& log = box->object().addComponent<ContactLog>();
+    scene.advance(120);
+    ASSERT_EQ(log.lines(), (Lines{"collisionBegin Ground"}));
+
+    ground->setPosition(ground->position() + Vec3{0.3f, 0.0f, 0.0f});
+    box->object().getComponent<BoxCollider>()->setTrigger(true);
+    scene.advance(3);  // two steps
+    Lines lines = log.lines();
+    ASSERT_GE(lines.size(), 3u);
+    std::sort(lines.begin() + 1, lines.begin() + 3);
+    EXPECT_EQ(lines,
+              (Lines{"collisionBegin Ground", "collisionEnd Ground", "triggerBegin Ground"}));
+  }
+}
+
 TEST(SharedStatics, AMovedStaticMeetsWhatItIsMovedOnto) {
   // The far side of carrying: a static moved by code onto a sleeping box begins a contact.
   RestingBox w(true);

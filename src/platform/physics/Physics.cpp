@@ -354,12 +354,15 @@ void Physics::Impl::BeginContact(b2Contact* contact) {
   }
   PairState& pair = it->second;
   if (pair.count++ > 0) return;  // the pair already touches through another fixture
-  if (pair.carried) {            // touches again through the fixtures made anew
-    pair.carried = false;
-    return;
-  }
-  pair.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+  const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
   using Kind = detail::ContactEvent::Kind;
+  if (pair.carried) {
+    pair.carried = false;
+    if (pair.trigger == trigger) return;  // touches again through the fixtures made anew
+    // The other side turned trigger or solid meanwhile: the old contact ends, a new one begins.
+    queue(pair.trigger ? Kind::TriggerEnd : Kind::CollisionEnd, a, b, nullptr);
+  }
+  pair.trigger = trigger;
   queue(pair.trigger ? Kind::TriggerBegin : Kind::CollisionBegin, a, b, contact);
 }
 
