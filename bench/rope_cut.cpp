@@ -23,25 +23,7 @@
 #include "platform/render/Material.h"
 #include "ropes/LinkCut.h"
 #include "ropes/Rope2D.h"
-
-// ---- counting heap allocations (only while asked) ----
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -116,11 +98,13 @@ void BM_CutOneLink(benchmark::State& state) {
     SceneObject& cut = *holder.child(links / 2);
     HingeJoint& joint = *cut.getComponent<HingeJoint>();
     const auto t0 = Clock::now();
-    gAllocations = 0;
-    gCounting = true;
-    game::detachLink(cut, joint);
-    game::splitRopeAt(cut, true);
-    gCounting = false;
+    long made = 0;
+    {
+      bench::AllocationCount count;
+      game::detachLink(cut, joint);
+      game::splitRopeAt(cut, true);
+      made = count.count();
+    }
     const auto t1 = Clock::now();
     s.scene.frame(kStep);  // the new piece's line starts
     const auto t2 = Clock::now();
@@ -129,7 +113,7 @@ void BM_CutOneLink(benchmark::State& state) {
     cutNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     nextFrameNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     plainFrameNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
-    allocations = gAllocations;
+    allocations = made;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     s.clear(holder, cut);
     ++n;
