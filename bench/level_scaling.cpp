@@ -6,6 +6,9 @@
 // copy. The goal: the cost per copy at 256 copies within 1.2 times that at 16, and a load of
 // about 760 objects under one frame (16.7 ms).
 //
+// The figures are the best pass of those run: on a shared machine, give it time for several passes
+// of the largest level (--benchmark_min_time=3).
+//
 // Beside it, the bare Box2D step of 1,280 static boxes with a few dynamic boxes resting on them
 // (one of them, the character, kept awake), the static boxes once each on a body of its own and
 // once sharing bodies of 64.
@@ -197,8 +200,7 @@ BENCHMARK(BM_LevelScaling)
     ->Arg(16)
     ->Arg(64)
     ->Arg(256)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(7);
+    ->Unit(benchmark::kMillisecond);
 
 // ---- teardown of plain content ----
 
@@ -257,13 +259,7 @@ void BM_TeardownPerObject(benchmark::State& state) {
   state.counters["end_ns_per_object"] = endNs;
 }
 
-BENCHMARK(BM_TeardownPerObject)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_TeardownPerObject)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // ---- the bare Box2D step ----
 
