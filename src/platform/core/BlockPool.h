@@ -47,9 +47,17 @@ class BlockPool {
   std::vector<std::unique_ptr<char[]>> slabs_;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LIANA_BLOCKPOOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIANA_BLOCKPOOL_SANITIZED 1
+#endif
+#endif
+
 namespace blockpool {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LIANA_BLOCKPOOL_SANITIZED)
 inline void* allocate(std::size_t size) {
   return ::operator new(size);
 }
