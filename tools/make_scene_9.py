@@ -11,7 +11,9 @@ it first:
      soon after the landing, so jump on and straight off;
   5. the creatures: an insect patrols the ground (put it to sleep with the projectile and run
      past), then a plant on a ledge watches the way below it (run through its line);
-  6. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
+  6. the vines: a gap too wide to jump; catch the first vine in the air, let go onto the
+     second, climb it and let go across the rest;
+  7. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
      ride across the last pool, the goal on the far shore.
 
 The frame (cameras, handler, pause overlay, energy bar, checkpoints, character) is taken from
@@ -37,7 +39,8 @@ MOVER_DX = 24.0      # Scene_6's first pool and its mover, moved east by this
 SINK_POOL = (46.0, 56.0)  # the pool of the sinking platform, too wide for a running jump
 SINK_X = 52.5        # the platform: a running jump from the west shore reaches it
 CREATURES_DX = 45.0  # Scene_5's insect and its plant on the ledge, moved east by this
-CAVE_DX = 84.0       # Scene_7's cave, moved east by this
+VINES_DX = 85.0      # Scene_3's first gap and its two vines, moved east by this
+CAVE_DX = 100.0      # Scene_7's cave, moved east by this
 TRIGGERS = ((3.0, None), (43.5, None), (34.0 + CAVE_DX, "NORMAL_CAVE"))  # (x, content restored)
 
 
@@ -109,6 +112,8 @@ def frame():
     camera, handler, player = objs[0], objs[3], objs[6]
     camera["components"]["Camera2DFollow"]["maxPosY"] = 6
     handler["components"]["SceneHandler"]["sceneNum"] = 9
+    # Vines can be caught; their hint belongs to the scene that teaches them.
+    player["components"]["PlayerRope"] = {"camera2DFollow": "camera", "enableRopeIns": False}
     # The trunk lies ready on the ground: the carrying hint belongs to the scene that teaches it.
     state = player["components"]["PlayerState"]
     for key in ("enableTrunkIns", "trunkAnim", "pressCollTrunk", "rbTrunk", "trunkImage"):
@@ -188,8 +193,7 @@ def sinking():
     post = copy.deepcopy([o for o in src if o.get("name") == "SinkPost"][0])
     post["transform"]["position"][0] = SINK_X + 1.5
     # The ground from the sinking pool to the cave's floor.
-    return [forest_ground("GroundE", 41.2, left), pool, splash, plat, post,
-            forest_ground("GroundF", right, 14.0 + CAVE_DX)]
+    return [forest_ground("GroundE", 41.2, left), pool, splash, plat, post]
 
 
 def creatures():
@@ -197,6 +201,22 @@ def creatures():
     ids = ("insect", "insectStart", "insectEnd", "plant", "sightStart", "sightEnd")
     keep = [o for o in load("Scene_5") if o.get("id") in ids or o.get("name") == "PlantLedge"]
     return moved(keep, CREATURES_DX, "k_")
+
+
+def vines():
+    """Scene_3's first gap: a "Cliff" zone below it and two vines over it, built at the start
+    from their link template."""
+    src = load("Scene_3")
+    names = ("Cliff", "GapFloor", "Branch1", "VineFoot1", "Vine1", "Branch2", "VineFoot2",
+             "Vine2")
+    keep = [o for o in src if o.get("name") in names or o.get("id") == "vineLink"
+            or (o.get("name") == "Canopy" and o["transform"]["position"][0] < 20)]
+    objs = moved(keep, VINES_DX, "v_")
+    for o in objs:
+        if o.get("id") == "v_vineLink":  # the link template stays out of sight
+            o["transform"]["position"][0] = 0
+    gap_left, gap_right = 5.0 + VINES_DX, 16.0 + VINES_DX
+    return objs, gap_left, gap_right
 
 
 def goal():
@@ -224,7 +244,11 @@ def parallax():
 
 
 def build():
-    objs = frame() + forest_pool() + log_gate() + mover() + sinking() + creatures() + cave() + triggers() + goal()
+    gap, gap_left, gap_right = vines()
+    grounds = [forest_ground("GroundF", SINK_POOL[1], gap_left),
+               forest_ground("GroundG", gap_right, 14.0 + CAVE_DX)]
+    objs = frame() + forest_pool() + log_gate() + mover() + sinking() + creatures() + gap
+    objs += grounds + cave() + triggers() + goal()
     objs += parallax()
     return {"objects": objs}
 
