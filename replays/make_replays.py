@@ -498,7 +498,7 @@ def write_scene_9():
                      {"kind": "sound", "clip": "vine_cut"},
                      {"kind": "zoneBegin", "zone": "ContentSwitch"},
                      {"kind": "state", "object": "Master_Insect", "state": "Sleep"},
-                     {"kind": "state", "object": "Player", "state": "Climb", "count": 2},
+                     {"kind": "state", "object": "Player", "state": "Climb"},
                      {"kind": "zoneBegin", "tag": "Cliff", "count": 0},
                      {"kind": "zoneBegin", "tag": "Finish"},
                      {"kind": "load", "scene": "Scene_0"}]})
