@@ -41,7 +41,9 @@ SINK_X = 52.5        # the platform: a running jump from the west shore reaches 
 CREATURES_DX = 45.0  # Scene_5's insect and its plant on the ledge, moved east by this
 VINES_DX = 85.0      # Scene_3's first gap and its two vines, moved east by this
 CAVE_DX = 100.0      # Scene_7's cave, moved east by this
-TRIGGERS = ((3.0, None), (43.5, None), (34.0 + CAVE_DX, "NORMAL_CAVE"))  # (x, content restored)
+# The goal triggers (x, content restored), spaced so that a death costs at most about 25 s:
+# before the forest pool, past the mover, past the vines' gap before the cave mouth.
+TRIGGERS = ((3.0, None), (43.5, None), (18.5 + VINES_DX, None))
 
 
 def load(name):
