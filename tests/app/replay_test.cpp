@@ -60,6 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
       return n.substr(n.rfind('/') + 1, n.rfind('.') - n.rfind('/') - 1);
     });
 
+// The last scene's third checkpoint stands between the vines' gap and the cave mouth: the bundled
+// run cut just past the gap and left running walks into the first crater, and the restart puts
+// the character back on the ground past the gap, west of the cave mouth, so the vines need not be
+// crossed again.
+TEST(Replay, ADeathInSceneNinesCaveRestartsPastTheVines) {
+  TempDir dir;
+  nlohmann::json run = nlohmann::json::parse(readFile(kSource + "/replays/scene_9.json"));
+  nlohmann::json kept = nlohmann::json::array();
+  for (const auto& e : run["events"])
+    if (e["frame"].get<int>() <= 3440) kept.push_back(e);  // still running right, into the cave
+  run["events"] = kept;
+  run["frames"] = 4200;
+  run.erase("expect");
+  writeFile(dir / "cave.json", run.dump());
+  LianaRun r =
+      runLiana({"--headless", "--replay", dir / "cave.json", "--report", dir / "r.json"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  auto report = readReport(dir / "r.json");
+  ASSERT_EQ(report["deaths"].size(), 2u);  // the pool at the start, then the crater
+  const auto& crater = report["deaths"][1]["position"];
+  EXPECT_GT(crater[0].get<double>(), 110.0);
+  ASSERT_EQ(report["checkpointRestores"].size(), 2u);
+  const auto& restart = report["character"]["position"];
+  EXPECT_GT(restart[0].get<double>(), 101.0);  // the gap's east edge
+  EXPECT_LT(restart[0].get<double>(), 106.0);  // the cave mouth
+  EXPECT_NEAR(restart[1].get<double>(), 0.9, 0.05);
+}
+
 TEST(Replay, EveryBundledReplayEndsAsItExpects) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(kSource + "/replays"))
