@@ -401,7 +401,7 @@ class Chain:
             if i == 0:
                 self._cut(chain_at)
             shift = chain_at - own_at
-            start = segments[i - 1][0] if i > 0 else -1
+            start = own_at if i > 0 else -1  # a reload's segment: only its own input
             stop = segments[i + 1][0] if i + 1 < len(segments) else float("inf")
             mine = [e for e in own["events"] if start < e["frame"] <= stop]
             early = [e for e in mine if e["frame"] + shift <= chain_at]
@@ -435,13 +435,21 @@ def write_chain(name, description, chain, expect):
 
 def run_start():
     """The start of a whole run from an empty store: the start-up scene and the intro (no input),
-    then scene 1 and scene 2 as their own replays play them. Scene 1's input is placed by the
+    then scenes 1 to 4 in order as their own replays play them. Scene 1's input is placed by the
     end of its controls hint, since the first arrival from the intro holds the controls until
-    the hint is over."""
+    the hint is over; each later scene's by its load, and after a death by its reload.
+
+    The chain stops before scene 5: the random draws run on across scene loads, so the
+    creatures of scene 5 (and of scene 9) wake, fly and fire at other moments in a chain than
+    in their own replays, and their input cannot simply be shifted in."""
     chain = Chain("Scene_Start")
     chain.add("scene_1.json", {"kind": "store", "key": "Prefs_onceInitialIns", "value": 1})
-    chain.add("scene_2.json")
+    for n in range(2, LAST_CHAINED + 1):
+        chain.add("scene_%d.json" % n)
     return chain
+
+
+LAST_CHAINED = 4  # the last scene of the whole run so far (see run_start)
 
 
 
@@ -552,12 +560,14 @@ if __name__ == "__main__":
     start = run_start() if not ONLY or "run_start.json" in ONLY else None
     if start:
         write_chain("run_start.json",
-                    "A whole run from an empty store, as far as it is built: start-up, intro, scenes 1 and 2",
+                    "A whole run from an empty store, as far as it is built: start-up, intro, scenes 1 to 4",
                     start,
-                    {"store": {"Prefs_firstGame": 1, "Prefs_scene_1_Completed": 1,
-                               "Prefs_scene_2_Completed": 1},
+                    {"scene": "Scene_%d" % (LAST_CHAINED + 1),
+                     "store": dict([("Prefs_firstGame", 1)] +
+                                   [("Prefs_scene_%d_Completed" % n, 1)
+                                    for n in range(1, LAST_CHAINED + 1)]),
                      "deaths": start.deaths,
-                     "trace": [{"kind": "load", "scene": "Scene_0", "count": 1},
-                               {"kind": "load", "scene": "Scene_1"},
-                               {"kind": "load", "scene": "Scene_2"}],
-                     "unlocked": ["Scene_1", "Scene_2", "Scene_3", "Scene_10"]})
+                     "trace": [{"kind": "load", "scene": "Scene_0", "count": 1}] +
+                              [{"kind": "load", "scene": "Scene_%d" % n}
+                               for n in range(1, LAST_CHAINED + 2)],
+                     "unlocked": ["Scene_%d" % n for n in range(1, LAST_CHAINED + 2)] + ["Scene_10"]})

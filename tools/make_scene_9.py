@@ -172,6 +172,8 @@ def cave():
     for o in objs:
         if o.get("name") == "ContentSwitch":
             o["components"]["SceneObjectsState"]["sceneHandler"] = "handler"
+        if o.get("id") == "c_forest0":  # out of the vines' gap, onto the ground before the mouth
+            o["transform"]["position"][0] = 12.0 + CAVE_DX
     return objs
 
 

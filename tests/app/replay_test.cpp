@@ -178,7 +178,7 @@ TEST(Replay, AnExpectationNotMetFailsTheRun) {
 }
 
 // The start of a whole run, chained from the scenes' own replays: from an empty store through the
-// start-up scene and the intro, scenes 1 and 2 complete in order, each once.
+// start-up scene and the intro, scenes 1 to 4 complete in order, each once, and scene 5 follows.
 TEST(Replay, TheWholeRunFromAnEmptyStoreCompletesTheScenesInOrder) {
   TempDir dir;
   LianaRun r = runLiana(
@@ -187,10 +187,13 @@ TEST(Replay, TheWholeRunFromAnEmptyStoreCompletesTheScenesInOrder) {
   auto report = readReport(dir / "r.json");
   std::vector<std::string> done;
   for (const auto& c : report["completions"]) done.push_back(c["key"]);
-  EXPECT_EQ(done, (std::vector<std::string>{"Prefs_scene_1_Completed", "Prefs_scene_2_Completed"}));
+  std::vector<std::string> inOrder;
+  for (int n = 1; n <= 4; ++n) inOrder.push_back("Prefs_scene_" + std::to_string(n) + "_Completed");
+  EXPECT_EQ(done, inOrder);
   EXPECT_EQ(report["loads"][0]["scene"], "Scene_Start");
   EXPECT_EQ(report["loads"][1]["scene"], "Scene_0");
   EXPECT_EQ(report["loads"][2]["scene"], "Scene_1");
+  EXPECT_EQ(report["endScene"], "Scene_5");
 }
 
 // `unlocked` opens the scene selection on the store the run ended with, apart from the run: the
