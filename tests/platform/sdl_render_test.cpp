@@ -434,6 +434,7 @@ TEST_P(SdlRenderTest, AScrolledSpriteDrawnInPiecesLooksLikeItsWholeTiledLook) {
     Vec2 offset, scale;
     bool flipX = false, flipY = false;
     Color tint{255, 255, 255, 255};
+    Vec2 at{0.0f, 0.0f};
   };
   const Case cases[] = {
       {"scrolled down", {0.0f, 0.3f}, {1.0f, 1.0f}},
@@ -442,11 +443,20 @@ TEST_P(SdlRenderTest, AScrolledSpriteDrawnInPiecesLooksLikeItsWholeTiledLook) {
       {"fractional repeats both ways", {0.4f, 0.1f}, {2.5f, 1.5f}},
       {"mirrored", {0.1f, 0.35f}, {1.0f, 2.0f}, true, true},
       {"tinted see-through", {0.0f, 0.8f}, {1.0f, 2.0f}, false, false, {200, 255, 160, 150}},
+      {"past the top-left corner", {0.3f, 0.45f}, {2.0f, 2.0f}, false, false, {}, {-8.3f, 4.2f}},
+      {"past the bottom-right corner", {0.0f, 0.7f}, {1.0f, 2.0f}, false, false, {}, {8.1f, -4.0f}},
   };
-  const Vec2 corner = camera->worldToScreenPoint({-1.5f, 2.5f, 0.0f});
-  const int left = static_cast<int>(corner.x) - 2, top = kHeight - static_cast<int>(corner.y) - 2;
-  const int w = 54 + 4, h = 90 + 4;
   for (const Case& c : cases) {
+    s.object().setPosition({c.at.x, c.at.y, 0.0f});
+    // The sprite's box and a 2 pixel margin, within the picture.
+    const Vec2 corner = camera->worldToScreenPoint({c.at.x - 1.5f, c.at.y + 2.5f, 0.0f});
+    const int boxLeft = static_cast<int>(corner.x) - 2;
+    const int boxTop = kHeight - static_cast<int>(corner.y) - 2;
+    const int left = std::max(1, boxLeft), top = std::max(1, boxTop);
+    const int right = std::min(kWidth - 1, boxLeft + 54 + 4);
+    const int bottom = std::min(kHeight - 1, boxTop + 90 + 4);
+    const int w = right - left, h = bottom - top;
+    ASSERT_GT(w * h, 500) << c.what;
     m.textureOffset = c.offset;
     m.textureScale = c.scale;
     s.flipX = c.flipX;
@@ -465,8 +475,8 @@ TEST_P(SdlRenderTest, AScrolledSpriteDrawnInPiecesLooksLikeItsWholeTiledLook) {
       return false;
     };
     int differing = 0;
-    for (int y = top; y < top + h; ++y)
-      for (int x = left; x < left + w; ++x)
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
         if (!matchesNearby(x, y)) ++differing;
     // Rows and columns where a cell edge blends differently stay under 3 percent; a bad piece
     // (scrolled the wrong way, a tile's wrong part) differs over a fifth or more.
@@ -474,6 +484,7 @@ TEST_P(SdlRenderTest, AScrolledSpriteDrawnInPiecesLooksLikeItsWholeTiledLook) {
   }
 
   // Scrolling a whole height in 90 steps reuses the one tile look.
+  s.object().setPosition({0.0f, 0.0f, 0.0f});
   m.textureOffset = {0.0f, 0.0f};
   m.textureScale = {1.0f, 2.0f};
   frame();
