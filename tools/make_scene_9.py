@@ -213,7 +213,8 @@ def vines():
     src = load("Scene_3")
     names = ("Cliff", "GapFloor", "Branch1", "VineFoot1", "Vine1", "Branch2", "VineFoot2",
              "Vine2")
-    keep = [o for o in src if o.get("name") in names or o.get("id") == "vineLink"
+    keep = [o for o in src if o.get("name") in names
+            or o.get("id") in ("vineLink", "leaves1", "leaves2")
             or (o.get("name") == "Canopy" and o["transform"]["position"][0] < 20)]
     objs = moved(keep, VINES_DX, "v_")
     for o in objs:
