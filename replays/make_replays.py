@@ -459,8 +459,8 @@ def scene_9():
     waits at the pool's edge for the mover to come to the near end and rides it over, jumps
     onto the sinking platform and straight off it, waits for the insect to land and puts it to
     sleep, runs past it and through the plant's line, catches the first vine over the gap, lets
-    go onto the second, climbs it and lets go across, walks through the cave mouth, jumps both
-    craters, rides the turtle across the last pool and walks on to the goal. Taps and strokes
+    go onto the second, climbs it and lets go across, puts the frog to sleep and runs past it,
+    walks through the cave mouth, jumps both craters, rides the turtle across the last pool and walks on to the goal. Taps and strokes
     are at the screen points of their objects as the camera shows them then."""
     s = Script()
     s.run(90, 1)                  # into the pool
@@ -482,30 +482,32 @@ def scene_9():
     s.jump(1972)                  # onto the sinking platform...
     s.jump(2074)                  # ...and off it as soon as the landing is over
     s.run(2165, 0)                # before the insect's patrol: wait until it walks again
-    s.tap(2555, (742.0, 158.0))   # the insect as it turns at its near end: it sleeps
-    s.run(2650, 1)                # past it and through the plant's line
-    s.jump(3042)                  # at the gap: catch the first vine in the air
-    s.run(3048, 0)
-    s.tap(3140, JUMP_AT, 1)       # let go toward the second vine
-    rope_climb(s, 3195, 100, 85)  # climb it
-    s.tap(3295, JUMP_AT, 1)       # let go across the rest of the gap
-    s.run(3415, 1)                # into the cave
-    s.jump(3580)                  # the first crater
-    s.jump(3688)                  # the second
-    s.run(4331, 0)                # the turtle has crossed
-    s.run(4351, 1)                # on to the goal
+    s.tap(2690, (1196.0, 158.0))  # the insect as it turns at its far end: it sleeps
+    s.run(2780, 1)                # past it and through the plant's line
+    s.jump(3172)                  # at the gap: catch the first vine in the air
+    s.run(3178, 0)
+    s.tap(3270, JUMP_AT, 1)       # let go toward the second vine
+    rope_climb(s, 3325, 100, 85)  # climb it
+    s.tap(3425, JUMP_AT, 1)       # let go across the rest of the gap
+    s.tap(3560, (782.0, 152.0))   # the frog, sitting between two jumps: it sleeps
+    s.run(3655, 1)                # past it, into the cave
+    s.jump(3820)                  # the first crater
+    s.jump(3928)                  # the second
+    s.run(4571, 0)                # the turtle has crossed
+    s.run(4591, 1)                # on to the goal
     return s
 
 
 def write_scene_9():
     write("scene_9.json",
-          "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the insect, the vines, the craters, the turtle",
-          "Scene_9", 5160, scene_9(),
+          "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the insect, the vines, the frog, the craters, the turtle",
+          "Scene_9", 5400, scene_9(),
           {"scene": "Scene_0", "store": {"Prefs_scene_9_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "sound", "clip": "trigger_chime", "count": 3},
                      {"kind": "sound", "clip": "vine_cut"},
                      {"kind": "zoneBegin", "zone": "ContentSwitch"},
                      {"kind": "state", "object": "Master_Insect", "state": "Sleep"},
+                     {"kind": "state", "object": "Frog", "state": "Sleep"},
                      {"kind": "state", "object": "Player", "state": "Climb"},
                      {"kind": "zoneBegin", "tag": "Cliff", "count": 0},
                      {"kind": "zoneBegin", "tag": "Finish"},

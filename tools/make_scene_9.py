@@ -12,7 +12,8 @@ it first:
   5. the creatures: an insect patrols the ground (put it to sleep with the projectile and run
      past), then a plant on a ledge watches the way below it (run through its line);
   6. the vines: a gap too wide to jump; catch the first vine in the air, let go onto the
-     second, climb it and let go across the rest;
+     second, climb it and let go across the rest; past the gap a frog jumps to and fro (put it
+     to sleep, or time the way past it);
   7. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
      ride across the last pool, the goal on the far shore.
 
@@ -40,6 +41,7 @@ SINK_POOL = (46.0, 56.0)  # the pool of the sinking platform, too wide for a run
 SINK_X = 52.5        # the platform: a running jump from the west shore reaches it
 CREATURES_DX = 45.0  # Scene_5's insect and its plant on the ledge, moved east by this
 VINES_DX = 85.0      # Scene_3's first gap and its two vines, moved east by this
+FROG_X = 110.0       # the frog's patrol, past the third trigger before the cave floor
 CAVE_DX = 100.0      # Scene_7's cave, moved east by this
 # The goal triggers (x, content restored), spaced so that a death costs at most about 25 s:
 # before the forest pool, past the mover, past the vines' gap before the cave mouth.
@@ -224,6 +226,18 @@ def vines():
     return objs, gap_left, gap_right
 
 
+def frog(x):
+    """A frog patrolling by jumps on the ground between the vines' gap and the cave mouth."""
+    return {"id": "frog", "template": "Frog", "transform": {"position": [x, 0, 0]},
+            "components": {
+                "FrogController": {"anim": "frog", "playerColl": "player/CapsuleCollider",
+                                   "impactColl": "frog/BoxCollider#impact", "thrustY": 100,
+                                   "jumpNum": 2},
+                "TargetController": {"playerInteraction": "player", "playerMovement": "player"}},
+            "overrides": {"Voice": {"components": {"FrogSound": {
+                "frogMovement": "frog", "frogSound": ["frog_croak_1", "frog_croak_2"]}}}}}
+
+
 def goal():
     src = by_id(load("Scene_7"))
     objs = moved([src[k] for k in ("img0", "img1", "img2", "goal", "fx")], CAVE_DX, "")
@@ -253,7 +267,7 @@ def build():
     grounds = [forest_ground("GroundF", SINK_POOL[1], gap_left),
                forest_ground("GroundG", gap_right, 14.0 + CAVE_DX)]
     objs = frame() + forest_pool() + log_gate() + mover() + sinking() + creatures() + gap
-    objs += grounds + cave() + triggers() + goal()
+    objs += grounds + [frog(FROG_X)] + cave() + triggers() + goal()
     objs += parallax()
     return {"objects": objs}
 
