@@ -172,6 +172,9 @@ class Scene {
   const std::string& lastLoadError() const { return lastLoadError_; }
   /// Called after every successful load (reports, the front end).
   std::function<void(const std::string& name)> onSceneLoaded;
+  /// Called while a scene loads, for every sprite its components (and the templates they name)
+  /// name: a drawing back end reads the pictures then, not in the frame that first draws them.
+  std::function<void(const SpriteAsset& sprite)> preloadSprite;
 
   // ---- loop ----
   /// One frame of `dt` unscaled seconds in the order: input, physics steps, onStart + onFrame,

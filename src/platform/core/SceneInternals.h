@@ -87,6 +87,13 @@ class SceneRuntime {
   // ---- loading ----
   bool buildHidden(const std::function<bool(std::string&)>& build, std::vector<SceneObject*>& built,
                    std::vector<Component*>& heldOut, std::string& error);
+  /// The prototype of a template, built (hidden, hooks never run) the first time it is asked for;
+  /// null with the reason in `error` when it cannot be built.
+  SceneObject* prototype(const TemplateRef& templ, std::string& error);
+  /// Reads ahead what the components of these objects will ask for while the scene plays: the
+  /// templates they name (and what those name in turn) become prototypes, their sound clips and
+  /// sprites go to the back ends. A scene that plays then reads no file.
+  void preloadAssets(const std::vector<SceneObject*>& objects);
 
   template <class F>
   void call(Component& c, F&& f) {

@@ -16,6 +16,7 @@
 // triggers.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -24,6 +25,9 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/data/Reflect.h"
+
+class b2World;
+class b2ContactFilter;
 
 namespace engine {
 
@@ -132,6 +136,9 @@ class Physics {
   int bodyCount() const;     ///< Box2D bodies, implicit static bodies of colliders included
   int contactCount() const;  ///< Box2D contacts (touching or not)
   int jointCount() const;
+  /// Called in every step right before Box2D steps the world, with that world and the contact
+  /// filter it uses: a benchmark steps a copy of the world beside it.
+  std::function<void(b2World&, b2ContactFilter&)> beforeBox2DStep;
 
   // For the physics components only.
   struct Impl;
