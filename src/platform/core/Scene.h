@@ -193,6 +193,16 @@ class Scene {
   void forEachComponent(F&& f) const {
     forEachComponentImpl(std::function<void(Component&)>(std::forward<F>(f)));
   }
+  /// Every created component of the registered type T itself (not of types derived from it), on
+  /// active and inactive objects, in creation order. The scene keeps these lists as components
+  /// join and leave, so asking walks nothing; destroyed components leave at the end of the frame
+  /// (check isAlive()).
+  template <class T>
+  std::vector<T*> componentsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : componentsOfTypeImpl(typeid(T))) out.push_back(static_cast<T*>(c));
+    return out;
+  }
 
   /// Runs `f`, a call into component code; an exception escaping it is logged as
   /// "Exception in <Type> on '<object>': <what>" and the game goes on.
@@ -222,6 +232,7 @@ class Scene {
   friend class SceneRuntime;
 
   void forEachComponentImpl(const std::function<void(Component&)>& f) const;
+  const std::vector<Component*>& componentsOfTypeImpl(const std::type_info& type) const;
   /// Calls f(root) for each visible live root in order until it returns true.
   template <class F>
   void forEachRoot(F&& f) const;

@@ -188,7 +188,8 @@ void SdlRenderer::collect(Scene& scene) {
       }
       item.order = r->sortingOrder;
     } else if (auto* p = dynamic_cast<ParticleEffect*>(&c)) {
-      if (p->particles().empty()) return;
+      // Far from the view (its motion deferred): nothing of it can be on screen.
+      if (p->outOfSight() || p->particles().empty()) return;
       if (p->object().getComponent<UiParticles>()) return;  // drawn with the interface
       item.kind = Item::Kind::Particles;
       item.order = p->sortingOrder;
