@@ -116,6 +116,13 @@ class Physics {
                            LayerMask mask = LayerMask::all()) const;
   std::vector<Collider*> overlapCapsuleAll(Vec2 center, Vec2 size, CapsuleDirection direction,
                                            float angle, LayerMask mask = LayerMask::all()) const;
+  /// Whether `collider` is one that the overlap query of the same arguments reports: a caller
+  /// that asks the same question every frame tests what it found last time first, and needs the
+  /// whole query only when that no longer holds.
+  bool overlapsCircle(const Collider& collider, Vec2 center, float radius,
+                      LayerMask mask = LayerMask::all()) const;
+  bool overlapsCapsule(const Collider& collider, Vec2 center, Vec2 size, CapsuleDirection direction,
+                       float angle, LayerMask mask = LayerMask::all()) const;
 
   /// The nearest hit of a ray from `origin` along `direction` (any length) within `distance`.
   RaycastHit raycast(Vec2 origin, Vec2 direction, float distance = kMaxCastDistance,

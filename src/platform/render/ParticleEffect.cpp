@@ -38,6 +38,7 @@ namespace {
 
 /// Deferred steps are dropped from the front once every live particle has moved past this many.
 constexpr std::uint32_t kTrimSteps = 256;
+constexpr int kSightCheckFrames = 8;
 
 }  // namespace
 
@@ -81,7 +82,13 @@ void ParticleEffect::onFrame() {
   if (!playing_ && particles_.empty()) return;  // stopped and empty: nothing to do
   const float dt = scene().time().deltaTime;
   const float gravity = scene().settings().gravity.y * gravityModifier;
-  if (outOfSight()) {
+  // Whether to defer is looked at again every few frames: a screen of margin keeps a far effect
+  // out of view meanwhile, and whoever reads the particles gets them moved in any case.
+  if (--sightCheckIn_ <= 0) {
+    deferring_ = outOfSight();
+    sightCheckIn_ = kSightCheckFrames;
+  }
+  if (deferring_) {
     for (Particle& p : particles_) p.age += dt;
     deferred_.push_back({dt, gravity});
   } else {

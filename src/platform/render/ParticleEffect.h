@@ -100,6 +100,8 @@ class ParticleEffect : public Component {
   mutable std::vector<Particle> particles_;
   mutable std::vector<Step> deferred_;  // motion steps not yet applied, oldest first
   Rect emittedFrom_{};                  // the emission points of the live particles
+  bool deferring_ = false;              // far from the view when last looked at
+  int sightCheckIn_ = 0;                // frames until the next look
 };
 
 }  // namespace engine
