@@ -38,25 +38,7 @@
 #include "platform/sdl/SdlVideo.h"
 #include "ropes/Rope2D.h"
 #include "ropes/UseLineRenderer.h"
-
-// ---- counting heap allocations (only while asked) ----
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -262,18 +244,18 @@ struct WarmPool {
 
   void cycle() {
     SceneObject& holder = ropes.scene.createObject("Chains Holder");
-    gAllocations = 0;
-    gCounting = true;
-    ropes.rope.CreateRope(holder, *ropes.link, a, b, false, false, true, false, true, true,
-                          {"Vine"}, 0.14f, 1);
-    gCounting = false;
-    built = gAllocations;
+    {
+      bench::AllocationCount count;
+      ropes.rope.CreateRope(holder, *ropes.link, a, b, false, false, true, false, true, true,
+                            {"Vine"}, 0.14f, 1);
+      built = count.count();
+    }
     links = holder.childCount();
-    gAllocations = 0;
-    gCounting = true;
-    ropes.rope.Remove();
-    gCounting = false;
-    removed = gAllocations;
+    {
+      bench::AllocationCount count;
+      ropes.rope.Remove();
+      removed = count.count();
+    }
     ropes.scene.frame(0.0f);
   }
 

@@ -11,6 +11,7 @@ Run this file again after changing a scene, then check the replays again.
 """
 import json
 import os
+import sys
 
 WIDTH, HEIGHT = 1280, 720
 STEER_AT = (320.0, 200.0)  # where the steering finger comes down
@@ -183,7 +184,54 @@ def menus():
     return s
 
 
+CUT = 3  # the replay's finger number for cutting strokes
+
+
+def stroke(s, frame, start, end, frames=8):
+    """A cutting stroke: a finger down at `start`, slid to `end` in `frames` steps, lifted."""
+    s._touch(frame, CUT, "began", start)
+    for i in range(1, frames + 1):
+        t = i / frames
+        s._touch(frame + i, CUT, "moved",
+                 (start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t))
+    s._touch(frame + frames + 1, CUT, "ended")
+    return s
+
+
+def scene_8():
+    """Runs to the first log gate and cuts its vine with a stroke across it (the log drops into
+    its shaft), steps over the fallen vine, tears through the curtain of vines (a step onto the
+    torn vine stops the run: a new swipe goes on), cuts the two vines of the second gate one
+    after the other and runs on to the goal."""
+    s = Script()
+    s.run(120, 1)
+    s.run(260, 0)                                 # stopped at the first log
+    stroke(s, 280, (300.0, 490.0), (560.0, 490.0))
+    s.run(360, 1)
+    s.run(440, 1)                                 # on again after the step over the fallen vine
+    s.run(560, 1)
+    s.run(700, 0)                                 # stopped at the second log
+    # One slow stroke across both of its vines: they lie far enough apart on the screen that the
+    # cutter has rested again when it reaches the second.
+    stroke(s, 740, (280.0, 496.0), (600.0, 496.0), frames=60)
+    s.run(860, 1)
+    s.run(960, 1)
+    s.run(1060, 1)
+    s.run(1160, 1)
+    return s
+
+
+def write_scene_8():
+    write("scene_8.json", "Scene 8: cuts a log gate down, tears through vines, cuts the second gate, completes it",
+          "Scene_8", 1500, scene_8(),
+          {"store": {"Prefs_scene_8_Completed": 1}, "deaths": 0,
+           "trace": [{"kind": "sound", "clip": "vine_cut", "count": 3},
+                     {"kind": "sound", "clip": "vine_snap"}]})
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["scene_8"]:  # this replay alone
+        write_scene_8()
+        sys.exit(0)
     write("first_run.json", "The first start: the start-up scene, the intro, scene 1 and its hint",
           "Scene_Start", 2160, Script(),
           {"scene": "Scene_1", "store": {"Prefs_firstGame": 1}, "deaths": 0})

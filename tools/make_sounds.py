@@ -214,6 +214,18 @@ def clips():
                                         for i, (p, n) in enumerate(zip(pop, noise(0.25, carry_rng, 0.4)))], 0.7)
     rumble = noise(1.2, carry_rng, 0.95)
     c["rock_fall"] = normalize([r * math.exp(-2.5 * i / RATE) for i, r in enumerate(rumble)], 0.8)
+    # Cut and torn vines, with their own generator so the clips above keep their bytes.
+    vine_rng = random.Random(20261226)
+    swish = noise(0.18, vine_rng, 0.2)
+    c["vine_cut"] = normalize([w * math.sin(math.pi * i / len(swish)) ** 2
+                               + 0.5 * math.sin(2 * math.pi * (1800 - 3000 * i / RATE) * i / RATE)
+                               * math.exp(-35 * i / RATE)
+                               for i, w in enumerate(swish)], 0.6)
+    creak = noise(0.4, vine_rng, 0.6)
+    c["vine_snap"] = normalize([0.6 * n * math.exp(-9 * i / RATE)
+                                + math.sin(2 * math.pi * (260 - 200 * i / RATE) * i / RATE)
+                                * math.exp(-18 * i / RATE)
+                                for i, n in enumerate(creak)], 0.7)
     return c
 
 

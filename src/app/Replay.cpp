@@ -1,12 +1,7 @@
 #include "app/Replay.h"
 
 #include "app/TraceExpect.h"
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-
+#include "platform/data/DurableFile.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/ValueJson.h"
 
@@ -394,20 +389,9 @@ bool writeReplay(const std::string& path, const ReplayData& data, std::string& e
             std::to_string(engine::kMaxDataFileBytes >> 20) + " MiB)";
     return false;
   }
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      error = path + ": cannot be written";
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot be written";
-    std::remove(tmp.c_str());
+  std::string reason;
+  if (!engine::writeFileDurably(path, text, reason)) {
+    error = path + ": cannot be written (" + reason + ")";
     return false;
   }
   return true;

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Bundled{"replays/scene_1.json", "Scene_2", "Prefs_scene_1_Completed", 1, 1},
                       Bundled{"replays/scene_2.json", "Scene_2", "Prefs_scene_2_Completed", 0, 0},
                       Bundled{"replays/scene_6.json", "Scene_7", "Prefs_scene_6_Completed", 1, 1},
-                      Bundled{"replays/scene_7.json", "Scene_7", "Prefs_scene_7_Completed", 1, 1}),
+                      Bundled{"replays/scene_7.json", "Scene_8", "Prefs_scene_7_Completed", 1, 1},
+                      Bundled{"replays/scene_8.json", "Scene_8", "Prefs_scene_8_Completed", 0, 0}),
     [](const auto& info) {
       std::string n = info.param.file;
       return n.substr(n.rfind('/') + 1, n.rfind('.') - n.rfind('/') - 1);

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/data/DurableFile.h"
 #include "platform/data/JsonFile.h"
 
 namespace engine {
@@ -38,59 +39,6 @@ class MemoryStore : public Store {
 
 std::string errnoText() {
   return std::strerror(errno);
-}
-
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes `data` to `path` so that either the old or the new file survives a crash or power cut:
-// a temporary file in the same folder, flushed to disk, renamed over the old one, and the folder
-// flushed so that the rename itself is durable.
-bool writeFileDurably(const fs::path& path, const std::string& data, std::string& error) {
-  std::error_code ec;
-  fs::path dir = path.parent_path();
-  if (!dir.empty()) fs::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create folder " + dir.string() + ": " + ec.message();
-    return false;
-  }
-  fs::path tmp = path;
-  tmp += ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + tmp.string() + ": " + errnoText();
-    return false;
-  }
-  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  if (!ok) error = "cannot write " + tmp.string() + ": " + errnoText();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = "cannot write " + tmp.string() + ": " + errnoText();
-  }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = "cannot replace " + path.string() + ": " + errnoText();
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
 }
 
 // Reads the store file into `out`. Missing: false with an empty reason (a first run). Otherwise
@@ -225,7 +173,7 @@ class FileStore : public MemoryStore {
       // A file past the limit would be refused when read back.
       error =
           path_.string() + " would be larger than the limit of " + byteSizeText(kMaxStoreFileBytes);
-    } else if (writeFileDurably(path_, text, error)) {
+    } else if (writeFileDurably(path_.string(), text, error)) {
       return;
     }
     log_.error("Stored settings not saved: " + error);

@@ -12,16 +12,15 @@ void MaterialLibrary::add(Material material) {
 }
 
 const Material* MaterialLibrary::find(std::string_view name) const {
-  for (const auto& m : materials_) {
-    if (m->name == name) return m.get();
-  }
-  return nullptr;
+  const auto it = byName_.find(name);
+  return it != byName_.end() ? it->second : nullptr;
 }
 
 Material& MaterialLibrary::get(std::string_view name) {
   if (const Material* m = find(name)) return const_cast<Material&>(*m);
   auto m = std::make_unique<Material>();
   m->name = std::string(name);
+  byName_.emplace(m->name, m.get());
   materials_.push_back(std::move(m));
   return *materials_.back();
 }

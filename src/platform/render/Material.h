@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -38,7 +39,13 @@ class MaterialLibrary {
   MaterialAsset instantiate(const MaterialAsset& original);
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<std::unique_ptr<Material>> materials_;
+  // By name: rope splits add copies all through a run, so lookups must not walk them all.
+  std::unordered_map<std::string, Material*, NameHash, std::equal_to<>> byName_;
   int instances_ = 0;
 };
 
