@@ -207,6 +207,20 @@ std::vector<SceneObject*> Scene::roots() const {
   return out;
 }
 
+std::vector<std::size_t> Scene::hierarchyPlace(const SceneObject& object) const {
+  std::vector<std::size_t> place;
+  const SceneObject* o = &object;
+  for (; o->parent_ != nullptr; o = o->parent_) {
+    const auto& siblings = o->parent_->children_;
+    place.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) -
+                                             siblings.begin()));
+  }
+  const auto& all = internals_->roots;
+  place.push_back(static_cast<std::size_t>(std::find(all.begin(), all.end(), o) - all.begin()));
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
 SceneObject* Scene::findWithTag(std::string_view tag) const {
   SceneObject* found = nullptr;
   auto visit = [&](SceneObject& o) {

@@ -159,6 +159,10 @@ class Scene {
   std::vector<T*> findObjectsOfType() const;
   /// The live root objects, in creation order.
   std::vector<SceneObject*> roots() const;
+  /// Where an object stands in hierarchy order, the order every walk of the scene takes: its
+  /// root's place among the roots, then its place among its parent's children at each level
+  /// down to it. Places compare as sequences (a parent comes before its children).
+  std::vector<std::size_t> hierarchyPlace(const SceneObject& object) const;
 
   // ---- scenes ----
   /// Asks for a scene load, carried out at the end of the current frame: the new scene is built

@@ -29,23 +29,6 @@ void collectVisible(const SceneObject& object, const UiCanvas& canvas,
   for (SceneObject* child : object.children()) collectVisible(*child, canvas, out);
 }
 
-/// Where an object stands in the scene's hierarchy order: its root's place among the roots,
-/// then its place among its parent's children, level by level down to it.
-std::vector<std::size_t> hierarchyPlace(const SceneObject& object,
-                                        const std::vector<SceneObject*>& roots) {
-  std::vector<std::size_t> place;
-  const SceneObject* o = &object;
-  for (; o->parent() != nullptr; o = o->parent()) {
-    const auto& siblings = o->parent()->children();
-    place.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) -
-                                             siblings.begin()));
-  }
-  place.push_back(
-      static_cast<std::size_t>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
-  std::reverse(place.begin(), place.end());
-  return place;
-}
-
 }  // namespace
 
 // ---- the canvas ----
@@ -165,9 +148,8 @@ std::vector<UiElement*> uiDrawList(Scene& scene) {
   std::erase_if(canvases, [](const UiCanvas* c) { return !c->isAlive() || !c->isOn(); });
   if (canvases.size() > 1) {
     // Ties in sortOrder keep the scene's hierarchy order.
-    const std::vector<SceneObject*> roots = scene.roots();
     std::vector<std::pair<std::vector<std::size_t>, UiCanvas*>> placed;
-    for (UiCanvas* c : canvases) placed.emplace_back(hierarchyPlace(c->object(), roots), c);
+    for (UiCanvas* c : canvases) placed.emplace_back(scene.hierarchyPlace(c->object()), c);
     std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
       if (a.second->sortOrder != b.second->sortOrder)
         return a.second->sortOrder < b.second->sortOrder;
