@@ -4,9 +4,11 @@
 // three textured vines, a particle effect and a light vignette. Goal: at most 4 ms a frame.
 // The bare clear-and-present of the same target is measured beside it.
 //
-// Then the game's own scene 1 with its SVG art, drawn where the character starts: at 1280x720
-// (goal: at most 4 ms) and on a 2400x1080 phone (at most 8 ms); and the scene loaded and drawn
-// once from empty caches, so every sprite is rasterised (goal: under 100 ms). And scene 1 beside
+// Then every play scene with its SVG art, drawn while the camera pans along the scene (the
+// parallax rows drifting and recycling, the clips running; the stretch drawn once before timing,
+// so the sprites' looks are made): at 1280x720 (goal for the busiest:
+// at most 4 ms) and on a 2400x1080 phone (at most 8 ms); and scene 1 loaded and drawn once from
+// empty caches, so every sprite is rasterised (goal: under 100 ms). And scene 1 beside
 // thousands of renderers far off screen: drawing costs the same with them as without.
 
 #include <benchmark/benchmark.h>
@@ -32,6 +34,7 @@
 #include "platform/render/Vignette.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlVideo.h"
+#include "presentation/Camera2DFollow.h"
 
 namespace {
 
@@ -248,7 +251,7 @@ BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 const std::string kSource = LIANA_SOURCE_DIR;
 
-std::unique_ptr<Scene> loadScene1(int width, int height) {
+std::unique_ptr<Scene> loadScene(const std::string& name, int width, int height) {
   ProjectSettings settings;
   std::string error;
   if (!loadProjectSettings(kSource + "/scenes/project.json", settings, error)) {
@@ -258,7 +261,7 @@ std::unique_ptr<Scene> loadScene1(int width, int height) {
   auto scene = std::make_unique<Scene>(settings);
   scene->setLoader(std::make_unique<SceneFile>(std::vector<std::string>{kSource + "/scenes"}));
   scene->input().setScreenSize(width, height);
-  if (!scene->loadSceneNow("Scene_1")) {
+  if (!scene->loadSceneNow(name)) {
     std::fprintf(stderr, "%s\n", scene->lastLoadError().c_str());
     std::exit(1);
   }
@@ -280,15 +283,35 @@ std::unique_ptr<SdlVideo> openVideo(int width, int height) {
   return video;
 }
 
-void BM_DrawScene1Art(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+// Arguments: scene number, screen width, screen height.
+void BM_DrawPlaySceneArt(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
   auto video = openVideo(w, h);
-  auto scene = loadScene1(w, h);
+  auto scene = loadScene("Scene_" + std::to_string(state.range(0)), w, h);
   SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
   scene->advance(150);  // faded in, the hint shown, the clips running
-  renderer.draw(*scene);
+  // The camera pans to and fro across 60 units of the scene instead of following the character,
+  // so every part of the scene and the background's recycling are drawn.
+  Camera* camera = scene->mainCamera();
+  if (auto* follow = camera->object().getComponent<game::Camera2DFollow>())
+    follow->setEnabled(false);
+  const Vec3 start = camera->object().position();
+  int frame = 0;
+  auto panned = [&] {
+    const float phase = static_cast<float>(frame++ % 1200) / 600.0f;  // 0 to 2
+    const float along = phase < 1.0f ? phase : 2.0f - phase;
+    return Vec3{start.x + 60.0f * along, start.y, start.z};
+  };
+  // The pan's stretch drawn once beforehand, a unit at a time, so the looks of everything it
+  // shows are made and the timing is of the frames a player sees, not of first rasterisations.
+  for (int i = 0; i <= 60; ++i) {
+    camera->object().setPosition({start.x + static_cast<float>(i), start.y, start.z});
+    scene->advance(1);
+    renderer.draw(*scene);
+  }
   for (auto _ : state) {
     state.PauseTiming();
+    camera->object().setPosition(panned());
     scene->advance(1);  // the clips move the figure, the water and the lava every frame
     state.ResumeTiming();
     renderer.draw(*scene);
@@ -300,11 +323,12 @@ void BM_DrawScene1Art(benchmark::State& state) {
   state.counters["baked_looks"] = static_cast<double>(renderer.baked().count());
   state.counters["baked_MB"] = static_cast<double>(renderer.baked().bytes()) / (1 << 20);
 }
-BENCHMARK(BM_DrawScene1Art)
-    ->Args({1280, 720})
-    ->Args({2400, 1080})
+BENCHMARK(BM_DrawPlaySceneArt)
+    ->ArgsProduct({{1, 2, 4, 6, 7, 8, 10}, {1280}, {720}})
+    ->ArgsProduct({{1, 2, 4, 6, 7, 8, 10}, {2400}, {1080}})
+    ->ArgNames({"scene", "w", "h"})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(0.3);
 
 // Scene 1 at 1280x720 with `range(0)` more sprite renderers and `range(0) / 50` particle effects
 // far off screen (a level much larger than the view): the drawing cost should not grow with
@@ -312,7 +336,7 @@ BENCHMARK(BM_DrawScene1Art)
 void BM_DrawScene1BesideOffScreenContent(benchmark::State& state) {
   const int extra = static_cast<int>(state.range(0));
   auto video = openVideo(1280, 720);
-  auto scene = loadScene1(1280, 720);
+  auto scene = loadScene("Scene_1", 1280, 720);
   scene->build([&] {
     SceneObject& far = scene->createObject("FarContent");
     far.setPosition({5000.0f, 0.0f, 0.0f});
@@ -349,7 +373,7 @@ BENCHMARK(BM_DrawScene1BesideOffScreenContent)
 void BM_LoadScene1WithFirstRasterisation(benchmark::State& state) {
   auto video = openVideo(1280, 720);
   for (auto _ : state) {
-    auto scene = loadScene1(1280, 720);
+    auto scene = loadScene("Scene_1", 1280, 720);
     SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
     scene->advance(1);
     renderer.draw(*scene);

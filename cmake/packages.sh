@@ -2,7 +2,7 @@
 LIANA_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-  nlohmann-json3-dev libgtest-dev libbenchmark-dev
+  nlohmann-json3-dev libgtest-dev libbenchmark-dev libimgui-dev
 )
 
 # The libFuzzer runtime that goes with the installed clang++ (libclang-rt-N-dev), or nothing when

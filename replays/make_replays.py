@@ -7,11 +7,24 @@ format of docs/replay-format.md. Check them with:
 
     liana --headless --replay replays/scene_1.json
 
-Run this file again after changing a scene, then check the replays again.
+Run this file again after changing a scene, then check the replays again. Some bundled files
+were edited by hand after they were written: name the files to write, and only those are
+written:
+
+    python3 replays/make_replays.py scene_10.json run_start.json
+
+The whole-run replays are chained from the bundled replays of the scenes they pass through, by
+playing the game (see chain() and docs/replay-format.md); they need a built game: the script
+uses $LIANA, else build/release/liana, else build/asan/liana.
 """
 import json
 import os
+import subprocess
 import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ONLY = set(sys.argv[1:])  # the files to write; none named: all of them
 
 WIDTH, HEIGHT = 1280, 720
 STEER_AT = (320.0, 200.0)  # where the steering finger comes down
@@ -58,6 +71,8 @@ class Script:
 
 
 def write(name, description, scene, frames, script, expect, prefs=None):
+    if ONLY and name not in ONLY:
+        return
     doc = {"format": "liana-replay", "version": 1, "description": description,
            "scene": scene, "seed": 1, "screen": [WIDTH, HEIGHT], "frames": frames}
     if prefs:
@@ -228,6 +243,151 @@ def write_scene_8():
            "trace": [{"kind": "sound", "clip": "vine_cut", "count": 3},
                      {"kind": "sound", "clip": "vine_snap"}]})
 
+def scene_10():
+    """The bonus scene's run east from the start: into the cave, where the first crater is still
+    hot and kills once; back at the second checkpoint, over both craters, the turtle ride across
+    the pool and on to the goal. The west of the start (the elevator, the lift, the trees, the
+    rock and trunk, the target) is the playground and is left to the player."""
+    return scene_7()
+
+
+# ---- whole runs, chained from the bundled replays of the scenes they pass through ----
+
+def liana():
+    root = os.path.dirname(HERE)
+    for candidate in (os.environ.get("LIANA"), os.path.join(root, "build/release/liana"),
+                      os.path.join(root, "build/asan/liana")):
+        if candidate and os.access(candidate, os.X_OK):
+            return candidate
+    sys.exit("make_replays.py: no built game to play the chain with: set LIANA or build one")
+
+
+def play(doc):
+    """Plays a replay document headless and returns the run's report (with its trace)."""
+    with tempfile.TemporaryDirectory() as folder:
+        replay, report = os.path.join(folder, "run.json"), os.path.join(folder, "report.json")
+        with open(replay, "w") as f:
+            json.dump(doc, f)
+        subprocess.run([liana(), "--headless", "--replay", replay, "--report", report],
+                       cwd=os.path.dirname(HERE), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+        with open(report) as f:
+            return json.load(f)
+
+
+def first_frame(report, pattern, after, what):
+    """The frame of the first trace entry after `after` holding every key of `pattern`."""
+    for entry in report["trace"]:
+        if entry["frame"] > after and all(entry.get(k) == v for k, v in pattern.items()):
+            return entry["frame"]
+    sys.exit("make_replays.py: %s: %s never happened after frame %d" % (what, pattern, after))
+
+
+class Chain:
+    """One run through several scenes, from the input of each scene's own bundled replay.
+
+    A scene's replay is cut into segments at the reloads of its scene (after a death). Each segment starts at an anchor: its load, or for the first one
+    the entry given (scene 1 waits for the end of its controls hint). The scene's replay played
+    on its own and the chain so far played on both give the anchor's frame, and the difference
+    shifts that segment's input into the chain. Input of a segment that came before its anchor
+    (a finger put down while the controls were still off) follows the anchor at once, in its
+    order. The previous scene's input ends where the next scene's begins, with every finger it
+    still holds lifted."""
+
+    def __init__(self, scene="Scene_Start", prefs=None):
+        self.scene, self.prefs = scene, dict(prefs or {})
+        self.events = {}  # frame -> {"touches": [...], "keys": [...]}
+        self.end = 0
+        self.anchor_frame = 0
+        self.deaths = 0
+
+    def doc(self, frames, expect=None):
+        doc = {"format": "liana-replay", "version": 1, "scene": self.scene, "seed": 1,
+               "screen": [WIDTH, HEIGHT], "frames": frames}
+        if self.prefs:
+            doc["prefs"] = self.prefs
+        if expect:
+            doc["expect"] = expect
+        doc["events"] = [dict(frame=f, **self.events[f]) for f in sorted(self.events)]
+        return doc
+
+    def _cut(self, frame):
+        for f in [f for f in self.events if f >= frame]:
+            del self.events[f]
+        down = set()
+        for f in sorted(self.events):
+            for t in self.events[f].get("touches", []):
+                (down.add if t["phase"] in ("began", "moved") else down.discard)(t["finger"])
+        if down:
+            self.events[frame] = {"touches": [{"finger": n, "phase": "ended"} for n in sorted(down)]}
+
+    def _merge(self, frame, event):
+        slot = self.events.setdefault(frame, {})
+        for kind in ("touches", "keys", "mouse"):
+            if kind in event:
+                slot.setdefault(kind, []).extend(event[kind])
+
+    def _locate(self, anchor, what, wait):
+        report = play(self.doc(max(self.end, self.anchor_frame) + wait))
+        return first_frame(report, anchor, self.anchor_frame, what)
+
+    def add(self, replay_file, anchor=None, wait=3600):
+        with open(os.path.join(HERE, replay_file)) as f:
+            own = json.load(f)
+        own_report = play(own)
+        first = anchor or {"kind": "load", "scene": own["scene"]}
+        segments = [(first_frame(own_report, first, -1, replay_file), first)]
+        for e in own_report["trace"]:
+            if e["kind"] == "load" and e["scene"] == own["scene"] and e["frame"] > segments[0][0]:
+                segments.append((e["frame"], {"kind": "load", "scene": e["scene"]}))
+        for i, (own_at, pattern) in enumerate(segments):
+            chain_at = self._locate(pattern, "the chain at %s of %s" % (pattern, replay_file), wait)
+            if i == 0:
+                self._cut(chain_at)
+            shift = chain_at - own_at
+            start = segments[i - 1][0] if i > 0 else -1
+            stop = segments[i + 1][0] if i + 1 < len(segments) else float("inf")
+            mine = [e for e in own["events"] if start < e["frame"] <= stop]
+            early = [e for e in mine if e["frame"] + shift <= chain_at]
+            for k, e in enumerate(early):
+                self._merge(chain_at + 1 + (e["frame"] - early[0]["frame"]), e)
+            for e in mine[len(early):]:
+                self._merge(e["frame"] + shift, e)
+            self.anchor_frame = chain_at
+            self.end = own["frames"] + shift
+        self.deaths += own.get("expect", {}).get("deaths", 0)
+        return self
+
+
+def write_chain(name, description, chain, expect):
+    if ONLY and name not in ONLY:
+        return
+    doc = chain.doc(chain.end, expect)
+    doc = dict(list(doc.items())[:1] + [("version", 1), ("description", description)] +
+               [kv for kv in doc.items() if kv[0] not in ("format", "version")])
+    events = doc.pop("events")
+    head = json.dumps(doc, indent=2)[:-2]
+    body = head + ',\n  "events": [\n    ' + ',\n    '.join(json.dumps(e) for e in events) + '\n  ]\n}\n'
+    path = os.path.join(HERE, name)
+    with open(path, "w") as f:
+        f.write(body)
+    with open(path) as f:
+        report = play(json.load(f))
+    if report["outcome"] != "as asked":
+        sys.exit("make_replays.py: %s does not end as it expects: %s" % (name, report["reasons"]))
+
+
+def run_start():
+    """The start of a whole run from an empty store: the start-up scene and the intro (no input),
+    then scene 1 and scene 2 as their own replays play them. Scene 1's input is placed by the
+    end of its controls hint, since the first arrival from the intro holds the controls until
+    the hint is over."""
+    chain = Chain("Scene_Start")
+    chain.add("scene_1.json", {"kind": "store", "key": "Prefs_onceInitialIns", "value": 1})
+    chain.add("scene_2.json")
+    return chain
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["scene_8"]:  # this replay alone
         write_scene_8()
@@ -258,3 +418,19 @@ if __name__ == "__main__":
           {"scene": "Scene_7", "store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
     write("scene_7.json", "Scene 7: the cave, a hot crater kills once, the craters jumped, the turtle ride",
           "Scene_7", 2420, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})
+    write("scene_10.json", "Scene 10, the bonus: the cave run east, a hot crater kills once, the turtle ride",
+          "Scene_10", 2600, scene_10(),
+          {"scene": "Scene_0", "store": {"Prefs_scene_10_Completed": 1}, "deaths": 1,
+           "trace": [{"kind": "load", "scene": "Scene_0"}]})
+    start = run_start() if not ONLY or "run_start.json" in ONLY else None
+    if start:
+        write_chain("run_start.json",
+                    "A whole run from an empty store, as far as it is built: start-up, intro, scenes 1 and 2",
+                    start,
+                    {"store": {"Prefs_firstGame": 1, "Prefs_scene_1_Completed": 1,
+                               "Prefs_scene_2_Completed": 1},
+                     "deaths": start.deaths,
+                     "trace": [{"kind": "load", "scene": "Scene_0", "count": 1},
+                               {"kind": "load", "scene": "Scene_1"},
+                               {"kind": "load", "scene": "Scene_2"}],
+                     "unlocked": ["Scene_1", "Scene_2", "Scene_3", "Scene_10"]})

@@ -256,6 +256,48 @@ def hill_mid():
                '<ellipse cx="380" cy="140" rx="240" ry="80" fill="#83B77E"/>\n')
 
 
+# ---- cave light: a shaft falling from a crack in the ceiling, and its glow on the floor ----
+
+
+@sprite("light_ray")
+def light_ray():
+    """2 x 9: wide at the floor, narrow at the crack; the scene tints it to pulse."""
+    return svg(2, 9, "centre",
+               '<defs><linearGradient id="fall" x1="0" y1="0" x2="0" y2="1">\n'
+               '<stop offset="0" stop-color="#FFF3B0" stop-opacity="0.7"/>\n'
+               '<stop offset="1" stop-color="#FFF3B0" stop-opacity="0.15"/>\n'
+               '</linearGradient></defs>\n'
+               '<path d="%s" fill="url(#fall)"/>\n' % path([(70, 0), (130, 0), (200, 900), (0, 900)]))
+
+
+@sprite("light_glow")
+def light_glow():
+    """3 x 1: the pool of light where the shaft meets the floor."""
+    return svg(3, 1, "centre",
+               '<defs><radialGradient id="pool" cx="150" cy="50" r="150" '
+               'gradientUnits="userSpaceOnUse">\n'
+               '<stop offset="0" stop-color="#FFF3B0" stop-opacity="0.8"/>\n'
+               '<stop offset="1" stop-color="#FFF3B0" stop-opacity="0"/>\n'
+               '</radialGradient></defs>\n'
+               '<ellipse cx="150" cy="50" rx="150" ry="50" fill="url(#pool)"/>\n')
+
+
+# ---- overlays: stretched over the whole view by the scene ----
+
+
+@sprite("cave_vignette")
+def cave_vignette():
+    """The cave's darkness closing in from the edges of the view; clear in the middle."""
+    return svg(2, 2, "centre",
+               '<defs><radialGradient id="dark" cx="100" cy="100" r="142" '
+               'gradientUnits="userSpaceOnUse">\n'
+               '<stop offset="0.5" stop-color="#241C38" stop-opacity="0"/>\n'
+               '<stop offset="0.8" stop-color="#241C38" stop-opacity="0.45"/>\n'
+               '<stop offset="1" stop-color="#120C1E" stop-opacity="0.8"/>\n'
+               '</radialGradient></defs>\n'
+               '<rect x="0" y="0" width="200" height="200" fill="url(#dark)"/>\n')
+
+
 # ---- water and lava: bodies, and surface bands that the scene's clips move ----
 
 

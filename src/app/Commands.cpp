@@ -283,6 +283,7 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     std::string replay, start, scene, outcome;
     int deaths;
     double time;
+    std::vector<RunResult::SceneDone> scenes;
   };
   std::vector<Row> rows;
   int status = 0;
@@ -291,7 +292,7 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     std::string error;
     if (!readReplay(file.string(), replay, error)) {
       err << "liana: the replay cannot be read: " << error << "\n";
-      rows.push_back({file.stem().string(), "-", "-", "unreadable", 0, 0.0});
+      rows.push_back({file.stem().string(), "-", "-", "unreadable", 0, 0.0, {}});
       status = 1;
       continue;
     }
@@ -317,7 +318,8 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
     std::string outcome = r.status == 0 ? "completed as expected" : "NOT as expected";
     for (const auto& reason : r.reasons)
       err << "  " << file.filename().string() << ": " << reason << "\n";
-    rows.push_back({file.stem().string(), replay.scene, r.endScene, outcome, r.deaths, r.gameTime});
+    rows.push_back({file.stem().string(), replay.scene, r.endScene, outcome, r.deaths, r.gameTime,
+                    r.scenesDone});
     if (r.status != 0) status = 1;
   }
   out << "\n"
@@ -329,6 +331,19 @@ int runDemo(const std::string& replaysDir, const std::vector<std::string>& folde
         << row.scene << std::setw(24) << row.outcome << std::setw(8) << row.deaths << std::fixed
         << std::setprecision(1) << row.time << " s\n"
         << std::defaultfloat;
+  // A replay through several scenes (a whole run) gets a line for each scene it completed.
+  for (const auto& row : rows) {
+    if (row.scenes.size() < 2) continue;
+    out << row.replay << ":";
+    const char* sep = " ";
+    for (const auto& done : row.scenes) {
+      out << sep << done.scene << " completed at " << std::fixed << std::setprecision(1)
+          << done.time << " s (" << done.deaths << (done.deaths == 1 ? " death)" : " deaths)")
+          << std::defaultfloat;
+      sep = ", ";
+    }
+    out << "\n";
+  }
   out << "pictures and reports in " << outDir << "/\n";
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <variant>
 
 #include "app/AppDialog.h"
 #include "app/BuildInfo.h"
@@ -26,9 +28,11 @@
 #include "platform/data/SceneFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/Store.h"
+#include "platform/inspect/Inspector.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlInspector.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/ui/UiButton.h"
@@ -50,6 +54,16 @@ constexpr float kMaxWindowFrame = 0.25f;
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
 constexpr const char* kPauseCall = "CanvasPauseManager.ButtonPause";
 constexpr const char* kMainMenu = "Scene_Main";
+constexpr const char* kSceneSelection = "Scene_Menu";
+/// The call a scene-selection button makes to start its scene.
+constexpr const char* kSceneButtonCall = "MenuController.GoToSceneFromScenesButtons";
+
+std::string joinNames(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
 
 /// The SDL source of a window. Under a replay it still drains SDL's queue (closing, resizing)
 /// but hands on only the replay's input.
@@ -134,7 +148,12 @@ class GameRun {
       break;
     }
     scene_ = std::make_unique<engine::Scene>(settings);
-    scene_->setLoader(std::make_unique<engine::SceneFile>(opt_.folders));
+    auto files = std::make_unique<engine::SceneFile>(opt_.folders);
+    // The level designer's inspector lives in the window only (never headless); it must be there
+    // before the first load to know where the objects are written.
+    if (!opt_.headless)
+      inspector_ = std::make_unique<engine::Inspector>(*scene_, *files, opt_.assetDir);
+    scene_->setLoader(std::move(files));
     scene_->random().setSeed(opt_.seed);
     setUpLog();
     report_.attach(*scene_);
@@ -144,6 +163,7 @@ class GameRun {
     if (opt_.headless) setUpHeadless();
     installInput();
     if (window_) syncScreenSize();
+    if (window_ && inspector_) setUpInspector();
     fullscreen_ = opt_.fullscreen;
     if (!scene_->loadSceneNow(opt_.startScene)) {
       err_ << "liana: cannot start in scene '" << opt_.startScene
@@ -175,6 +195,34 @@ class GameRun {
   }
 
   engine::Input& input() { return scene_->input(); }
+
+  /// F2 shows the inspector over the game; it takes its events before the game sees them.
+  void setUpInspector() {
+    overlay_ = std::make_unique<engine::SdlInspector>(*video_, *inspector_);
+    window_->sdl().setEventFilter(
+        [this](const SDL_Event& event) { return overlay_->handleEvent(event); });
+    inspector_->onAssetsChanged = [this](const std::vector<std::string>&) { makeRenderer(); };
+  }
+
+  /// While the inspector shows, the files of the scene are watched (stat only, a few times a
+  /// second) and a changed one reloads the scene. A reload that fails keeps the running scene;
+  /// its message shows in the overlay rather than in the failed-load dialog.
+  void watchFiles() {
+    if (!overlay_ || !overlay_->shown()) {
+      watching_ = false;
+      return;
+    }
+    if (!watching_ || watchedLoads_ != report_.loads().size()) {
+      inspector_->watchFiles();
+      watching_ = true;
+      watchedLoads_ = report_.loads().size();
+    }
+    double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (inspector_->pollFiles(now)) {
+      failedLoadsShown_ = report_.failedLoads();
+      watchedLoads_ = report_.loads().size();
+    }
+  }
 
   std::unique_ptr<engine::InputSource> replaySource() {
     if (!opt_.replay) return nullptr;
@@ -295,9 +343,12 @@ class GameRun {
       last = now;
       if (fixed) dt = kFixedFrame;
       if (dt > kMaxWindowFrame) dt = kMaxWindowFrame;
+      realDt_ = dt;
+      if (inspector_) dt = inspector_->frameDelta(dt, kFixedFrame);
       syncScreenSize();
       if (opt_.beforeFrame) opt_.beforeFrame(*scene_, scene_->time().frameCount + 1);
       scene_->frame(dt);
+      watchFiles();
       ++count;
       if (input().keyDown(Key::F1)) renderer_->toggleDebugOverlay();
       if (input().keyDown(Key::F11) || (input().keyDown(Key::Enter) && altHeld())) {
@@ -349,6 +400,7 @@ class GameRun {
                 (lastFrame && !pendingShot_.empty());
     if (!draw || !offscreen()) return;
     renderer_->draw(*scene_);
+    if (overlay_) overlay_->draw(realDt_);
     if (everyShot) {
       std::ostringstream name;
       name << opt_.screenshotsDir << "/frame-" << std::setw(6) << std::setfill('0') << frame
@@ -465,7 +517,15 @@ class GameRun {
     result_.deaths = static_cast<int>(report_.deaths().size());
     result_.restores = static_cast<int>(report_.restores().size());
     result_.failedLoads = report_.failedLoads();
-    for (const auto& c : report_.completions()) result_.completions.push_back(c.detail);
+    std::int64_t since = -1;
+    for (const auto& c : report_.completions()) {
+      result_.completions.push_back(c.detail);
+      int deaths = 0;
+      for (const auto& d : report_.deaths())
+        if (d.frame > since && d.frame <= c.frame) ++deaths;
+      result_.scenesDone.push_back({c.scene, c.time, deaths});
+      since = c.frame;
+    }
     report_.finish();
     // A replay cut short by --frames does not reach its end, so its expectations do not apply.
     if (opt_.replay && result_.frames >= opt_.replay->frames) checkExpectation(opt_.replay->expect);
@@ -491,6 +551,42 @@ class GameRun {
       result_.reasons.push_back("the character died " + std::to_string(result_.deaths) +
                                 " time(s), the replay expects " + std::to_string(*e.deaths));
     checkTrace(e.trace, report_.trace(), result_.reasons);
+    if (e.unlocked) checkUnlocked(*e.unlocked);
+  }
+
+  /// Opens the scene selection on its own, on a copy of the stored settings the run ended with,
+  /// and compares the scenes its pressable buttons start with the ones the replay names. The
+  /// run's own scene and settings are left as they are.
+  void checkUnlocked(const std::vector<std::string>& expected) {
+    engine::Scene menu(scene_->settings());
+    menu.setLoader(std::make_unique<engine::SceneFile>(opt_.folders));
+    auto store = engine::makeMemoryStore();
+    for (const auto& [k, v] : scene_->store().snapshot()) store->setInt(k, v);
+    menu.setStore(std::move(store));
+    if (!menu.loadSceneNow(kSceneSelection)) {
+      result_.reasons.push_back(std::string("the scene selection cannot be opened to check its "
+                                            "unlocked buttons: ") +
+                                menu.lastLoadError());
+      return;
+    }
+    menu.advance(1);
+    std::vector<std::string> unlocked;
+    for (auto* button : menu.findObjectsOfType<engine::UiButton>()) {
+      if (!button->interactable || !button->isVisible()) continue;
+      for (const auto& call : button->onClick) {
+        const auto* target = std::get_if<std::string>(&call.arg);
+        if (call.type + "." + call.op != kSceneButtonCall || !target) continue;
+        if (std::find(unlocked.begin(), unlocked.end(), *target) == unlocked.end())
+          unlocked.push_back(*target);
+      }
+    }
+    auto got = unlocked;
+    auto want = expected;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    if (got != want)
+      result_.reasons.push_back("the scene selection unlocks " + joinNames(unlocked) +
+                                ", the replay expects " + joinNames(expected));
   }
 
   std::uint64_t stateHash() const {
@@ -534,6 +630,11 @@ class GameRun {
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::SdlVideo> video_;
   std::unique_ptr<engine::SdlRenderer> renderer_;
+  std::unique_ptr<engine::Inspector> inspector_;
+  std::unique_ptr<engine::SdlInspector> overlay_;
+  bool watching_ = false;
+  std::size_t watchedLoads_ = 0;
+  float realDt_ = kFixedFrame;
   WindowInput* window_ = nullptr;
   bool videoFailed_ = false;
   std::size_t loadsSeen_ = 0;

@@ -68,6 +68,14 @@ struct RunResult {
   int restores = 0;
   int failedLoads = 0;  ///< scene loads that failed (the running scene stayed)
   std::vector<std::string> completions;
+  /// Each completed scene in order: the scene, the game time of its completion and the deaths
+  /// since the previous completion (the demo's line per scene of a run through several).
+  struct SceneDone {
+    std::string scene;
+    double time = 0.0;
+    int deaths = 0;
+  };
+  std::vector<SceneDone> scenesDone;
   std::vector<std::string> reasons;  ///< why the run did not end as asked
   /// A hash of the final state: every object's name and world placement, and the store.
   std::uint64_t stateHash = 0;

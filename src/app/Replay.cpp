@@ -160,7 +160,7 @@ void readSettings(const Json& j, const std::string& path, std::map<std::string, 
 
 void readExpectation(const Json& j, const std::string& path, ReplayExpectation& out) {
   requireObject(j, path);
-  onlyKeys(j, {"scene", "store", "deaths", "trace"}, path);
+  onlyKeys(j, {"scene", "store", "deaths", "trace", "unlocked"}, path);
   if (auto it = j.find("trace"); it != j.end()) {
     const std::string p = jsonPath(path, "trace");
     requireArray(*it, p);
@@ -176,6 +176,13 @@ void readExpectation(const Json& j, const std::string& path, ReplayExpectation& 
     out.deaths = static_cast<int>(readCount(*it, jsonPath(path, "deaths"), 0));
   if (auto it = j.find("store"); it != j.end())
     readSettings(*it, jsonPath(path, "store"), out.store);
+  if (auto it = j.find("unlocked"); it != j.end()) {
+    const std::string p = jsonPath(path, "unlocked");
+    requireArray(*it, p);
+    out.unlocked.emplace();
+    for (std::size_t i = 0; i < it->size(); ++i)
+      out.unlocked->push_back(engine::readString((*it)[i], jsonPath(p, i)));
+  }
 }
 
 void readDocument(const Json& doc, ReplayData& out) {
@@ -359,6 +366,7 @@ std::string replayText(const ReplayData& data) {
       for (const auto& [k, v] : data.expect.store) s[k] = v;
       e["store"] = std::move(s);
     }
+    if (data.expect.unlocked) e["unlocked"] = *data.expect.unlocked;
     doc["expect"] = std::move(e);
   }
   // One line per frame keeps long replays readable and their diffs small.

@@ -23,7 +23,12 @@ struct ReplayExpectation {
   std::optional<int> deaths;         ///< deaths of the character during the run
   /// Entries the run's trace must hold (app/TraceExpect.h).
   std::vector<engine::Json> trace;
-  bool empty() const { return scene.empty() && store.empty() && !deaths && trace.empty(); }
+  /// The scenes whose scene-selection buttons can be pressed when the scene selection is opened
+  /// on the stored settings the run ended with (the whole set, in any order).
+  std::optional<std::vector<std::string>> unlocked;
+  bool empty() const {
+    return scene.empty() && store.empty() && !deaths && trace.empty() && !unlocked;
+  }
 };
 
 struct ReplayData {

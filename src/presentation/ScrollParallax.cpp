@@ -1,5 +1,7 @@
 #include "presentation/ScrollParallax.h"
 
+#include <cmath>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -10,9 +12,9 @@ namespace game {
 using engine::Vec3;
 
 namespace {
-using Row = std::vector<engine::Ref<engine::SceneObject>>;
+using Tiles = std::vector<engine::Ref<engine::SceneObject>>;
 
-std::string checkRow(const Row& row) {
+std::string checkRow(const Tiles& row) {
   if (row.empty()) return "expected at least one tile";
   for (const auto& tile : row) {
     if (!tile) return "expected every tile to be set";
@@ -30,15 +32,19 @@ std::string checkRowsMatch(const ScrollParallax& p) {
 
 void ScrollParallax::describe(engine::TypeBuilder<ScrollParallax>& t) {
   const auto depth = engine::within(engine::kMaxCoordinate);
+  const auto fraction = engine::within(engine::kMaxScale);
   t.field("backgroundSize", &ScrollParallax::backgroundSize, engine::positive(),
           engine::atMost(engine::kMaxSize))
-      .field("parallaxSpeed", &ScrollParallax::parallaxSpeed, engine::within(engine::kMaxScale))
+      .field("parallaxSpeed", &ScrollParallax::parallaxSpeed, fraction)
       .field("layers_one", &ScrollParallax::layers_one)
       .field("layer_OnePosZ", &ScrollParallax::layer_OnePosZ, depth)
       .field("layers_two", &ScrollParallax::layers_two)
       .field("layer_TwoPosZ", &ScrollParallax::layer_TwoPosZ, depth)
       .field("layers_three", &ScrollParallax::layers_three)
       .field("layer_TrheePosZ", &ScrollParallax::layer_TrheePosZ, depth)
+      .field("layer_OneSpeed", &ScrollParallax::layer_OneSpeed, fraction)
+      .field("layer_TwoSpeed", &ScrollParallax::layer_TwoSpeed, fraction)
+      .field("layer_ThreeSpeed", &ScrollParallax::layer_ThreeSpeed, fraction)
       .rule("layers_one", [](const ScrollParallax& p) { return checkRow(p.layers_one); })
       .rule("layers_two", [](const ScrollParallax& p) { return checkRow(p.layers_two); })
       .rule("layers_three", [](const ScrollParallax& p) { return checkRow(p.layers_three); })
@@ -46,78 +52,144 @@ void ScrollParallax::describe(engine::TypeBuilder<ScrollParallax>& t) {
       .rule("layers_three", checkRowsMatch);
 }
 
+void ScrollParallax::bindRows() {
+  for (int r = 0; r < 3; ++r) rows[r] = {r, 0, tileCount() - 1};
+}
+
+const ScrollParallax::Tiles& ScrollParallax::tilesOf(const Row& row) const {
+  return row.number == 0 ? layers_one : row.number == 1 ? layers_two : layers_three;
+}
+
+float ScrollParallax::depthOf(const Row& row) const {
+  return row.number == 0 ? layer_OnePosZ : row.number == 1 ? layer_TwoPosZ : layer_TrheePosZ;
+}
+
+float ScrollParallax::speedOf(const Row& row) const {
+  return row.number == 0 ? layer_OneSpeed : row.number == 1 ? layer_TwoSpeed : layer_ThreeSpeed;
+}
+
 void ScrollParallax::onStart() {
   if (engine::Camera* camera = scene().mainCamera()) cameraTransform = &camera->object();
-  stopped = !problem().empty();
-  if (stopped) {
-    scene().log().warning("ScrollParallax on '" + object().name() + "': " + problem() +
-                          "; the background stays still");
+  if (const std::string why = problem(); !why.empty()) {
+    stop(why);
     return;
   }
+  bindRows();
   lastCameraX = cameraTransform->position().x;
-  leftIndex = 0;
-  rightIndex = static_cast<int>(layers_one.size()) - 1;
+  // The rows must reach the recycling distance on both sides of the camera with a tile and the
+  // margin to spare, or no tile could move without being due to move back.
+  const float span = backgroundSize * static_cast<float>(tileCount() - 1);
+  const float needed = 2.0f * viewZone + backgroundSize * (1.0f + kMarginTiles);
+  if (span < needed) {
+    scene().log().warning("ScrollParallax on '" + object().name() + "': rows of " +
+                          std::to_string(tileCount()) + " tiles span " + std::to_string(span) +
+                          " units, less than the " + std::to_string(needed) +
+                          " the view needs; the rows show gaps at the ends of the view");
+  }
 }
 
 std::string ScrollParallax::problem() const {
   if (!cameraTransform) return "no main camera";
   if (!(backgroundSize > 0.0f)) return "backgroundSize is not positive";
-  for (const Row* row : {&layers_one, &layers_two, &layers_three}) {
+  for (const Tiles* row : {&layers_one, &layers_two, &layers_three}) {
     if (!checkRow(*row).empty()) return "a row has no tiles or a missing tile";
   }
   if (!checkRowsMatch(*this).empty()) return "the rows hold different numbers of tiles";
   return "";
 }
 
+void ScrollParallax::stop(const std::string& why) {
+  stopped = true;
+  scene().log().warning("ScrollParallax on '" + object().name() + "': " + why +
+                        "; the background stays still");
+}
+
 void ScrollParallax::onFrame() {
   if (stopped) return;
   // Tiles or the camera may be destroyed while the scene runs: stop rather than touch them.
   if (const std::string why = problem(); !why.empty()) {
-    stopped = true;
-    scene().log().warning("ScrollParallax on '" + object().name() + "': " + why +
-                          "; the background stays still");
+    stop(why);
     return;
   }
   const float cameraX = cameraTransform->position().x;
+  const float dx = cameraX - lastCameraX;
   Vec3 root = object().position();
-  root.x += (cameraX - lastCameraX) * parallaxSpeed;
+  root.x += dx * parallaxSpeed;
   object().setPosition(root);
   lastCameraX = cameraX;
 
-  if (cameraX < tileX(leftIndex) + viewZone) ScrollLeft();
-  if (cameraX > tileX(rightIndex) - viewZone) ScrollRight();
+  for (Row& row : rows) {
+    drift(row, dx);
+    recycle(row, cameraX);
+  }
 }
 
-float ScrollParallax::tileX(int index) const {
-  return layers_one[index]->position().x;
+void ScrollParallax::drift(Row& row, float dx) const {
+  const float speed = speedOf(row);
+  if (speed == 0.0f || dx == 0.0f) return;
+  // The row is laid again from its left tile, so rounding never opens seams between tiles.
+  const Tiles& tiles = tilesOf(row);
+  const float leftX = tiles[row.leftIndex]->position().x + dx * speed;
+  for (int i = 0; i < tileCount(); ++i) {
+    engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
+    Vec3 p = tile.position();
+    p.x = leftX + backgroundSize * static_cast<float>(i);
+    tile.setPosition(p);
+  }
 }
 
-void ScrollParallax::place(const Row& row, int index, float x, float z) {
-  row[index]->setPosition(Vec3(x, 0.0f, z));
+void ScrollParallax::recycle(Row& row, float cameraX) const {
+  // After a left scroll the row's right end is one tile nearer: move the far tile only while
+  // that end stays beyond the right-hand recycling distance by the margin, and the other way
+  // round. Each pass moves a tile toward the camera, so the loop ends; it is bounded anyway.
+  const float keep = viewZone + backgroundSize * (1.0f + kMarginTiles);
+  // A camera that jumped further than a whole row has it carried over in whole row lengths
+  // first, which keeps every tile's place in the row.
+  const float period = backgroundSize * static_cast<float>(tileCount());
+  const float middle = (tileX(row, row.leftIndex) + tileX(row, row.rightIndex)) * 0.5f;
+  if (std::fabs(cameraX - middle) > period + keep) {
+    const float shift = std::round((cameraX - middle) / period) * period;
+    for (const auto& tile : tilesOf(row)) {
+      Vec3 p = tile->position();
+      p.x += shift;
+      tile->setPosition(p);
+    }
+  }
+  for (int pass = 0; pass < tileCount(); ++pass) {
+    const float leftX = tileX(row, row.leftIndex);
+    const float rightX = tileX(row, row.rightIndex);
+    if (cameraX < leftX + viewZone && cameraX < rightX - keep) {
+      ScrollLeft(row);
+    } else if (cameraX > rightX - viewZone && cameraX > leftX + keep) {
+      ScrollRight(row);
+    } else {
+      return;
+    }
+  }
 }
 
-void ScrollParallax::ScrollLeft() {
-  const auto rowLeftX = [&](const Row& row) {
-    return row[leftIndex]->position().x - backgroundSize;
-  };
-  place(layers_one, rightIndex, rowLeftX(layers_one), layer_OnePosZ);
-  place(layers_two, rightIndex, rowLeftX(layers_two), layer_TwoPosZ);
-  place(layers_three, rightIndex, rowLeftX(layers_three), layer_TrheePosZ);
-  leftIndex = rightIndex;
-  --rightIndex;
-  if (rightIndex < 0) rightIndex = static_cast<int>(layers_one.size()) - 1;
+float ScrollParallax::tileX(const Row& row, int index) const {
+  return tilesOf(row)[index]->position().x;
 }
 
-void ScrollParallax::ScrollRight() {
-  const auto rowRightX = [&](const Row& row) {
-    return row[rightIndex]->position().x + backgroundSize;
-  };
-  place(layers_one, leftIndex, rowRightX(layers_one), layer_OnePosZ);
-  place(layers_two, leftIndex, rowRightX(layers_two), layer_TwoPosZ);
-  place(layers_three, leftIndex, rowRightX(layers_three), layer_TrheePosZ);
-  rightIndex = leftIndex;
-  ++leftIndex;
-  if (leftIndex >= static_cast<int>(layers_one.size())) leftIndex = 0;
+void ScrollParallax::ScrollLeft(Row& row) const {
+  const Tiles& tiles = tilesOf(row);
+  engine::SceneObject& moved = *tiles[row.rightIndex];
+  const float x = tiles[row.leftIndex]->position().x - backgroundSize;
+  moved.setPosition(Vec3(x, moved.position().y, depthOf(row)));
+  row.leftIndex = row.rightIndex;
+  --row.rightIndex;
+  if (row.rightIndex < 0) row.rightIndex = tileCount() - 1;
+}
+
+void ScrollParallax::ScrollRight(Row& row) const {
+  const Tiles& tiles = tilesOf(row);
+  engine::SceneObject& moved = *tiles[row.leftIndex];
+  const float x = tiles[row.rightIndex]->position().x + backgroundSize;
+  moved.setPosition(Vec3(x, moved.position().y, depthOf(row)));
+  row.rightIndex = row.leftIndex;
+  ++row.leftIndex;
+  if (row.leftIndex >= tileCount()) row.leftIndex = 0;
 }
 
 LIANA_COMPONENT(ScrollParallax)

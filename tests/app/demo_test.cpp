@@ -27,6 +27,10 @@ TEST(Demo, PlaysTheBundledReplaysWithAPictureOfEachSceneAndASummary) {
   EXPECT_NE(r.out.find("scene_2       Scene_2     Scene_2     completed as expected   0"),
             std::string::npos)
       << r.out;
+  // The whole run has a line of its own for the scenes it completed; one-scene replays do not.
+  EXPECT_NE(r.out.find("run_start: Scene_1 completed at "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" s (1 death), Scene_2 completed at "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("scene_1: Scene_1"), std::string::npos) << r.out;
 }
 
 TEST(Demo, AReplayThatMissesItsEndMakesTheDemoFail) {

@@ -66,11 +66,12 @@ struct Script {
   std::string log;
 };
 
-// The scene selection's bonus button names a scene that does not exist, and the main menu is
-// one frame away whichever way the player leaves the dialog; touches meanwhile reach only it.
+// The scene selection's last scene button (unlocked by completing scene 8) names a scene that is
+// not built yet, and the main menu is one frame away whichever way the player leaves the dialog;
+// touches meanwhile reach only it.
 TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
-  test::expectError("Cannot load scene 'Scene_10'");
-  const engine::Vec2 bonus{640, 160}, firstScene{200, 480}, dialogButton{640, 258};
+  test::expectError("Cannot load scene 'Scene_9'");
+  const engine::Vec2 lastScene{970, 330}, firstScene{200, 480}, dialogButton{640, 258};
   struct Way {
     const char* name;
     std::function<void(Script&)> leave;
@@ -82,12 +83,22 @@ TEST(Menus, AFailedLoadShowsADialogBackToTheMainMenu) {
   };
   for (const Way& way : ways) {
     Script s("Scene_Menu", 120);
-    s.touch(10, bonus).touch(30, firstScene);
+    s.data.prefs["Prefs_scene_8_Completed"] = 1;
+    s.touch(10, lastScene).touch(30, firstScene);
     way.leave(s);
     app::RunResult r = s.run();
     EXPECT_EQ(r.failedLoads, 1) << way.name;
     EXPECT_EQ(r.endScene, "Scene_Main") << way.name << "\n" << s.log;
   }
+}
+
+// The bonus button starts the bonus scene on an empty record of completions.
+TEST(Menus, TheBonusButtonStartsTheBonusScene) {
+  Script s("Scene_Menu", 60);
+  s.touch(10, {640, 160});
+  app::RunResult r = s.run();
+  EXPECT_EQ(r.failedLoads, 0) << s.log;
+  EXPECT_EQ(r.endScene, "Scene_10");
 }
 
 // Completing the last scene there is asks for the scene after it, which is missing.

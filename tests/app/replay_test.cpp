@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Bundled{"replays/scene_2.json", "Scene_2", "Prefs_scene_2_Completed", 0, 0},
                       Bundled{"replays/scene_6.json", "Scene_7", "Prefs_scene_6_Completed", 1, 1},
                       Bundled{"replays/scene_7.json", "Scene_8", "Prefs_scene_7_Completed", 1, 1},
-                      Bundled{"replays/scene_8.json", "Scene_8", "Prefs_scene_8_Completed", 0, 0}),
+                      Bundled{"replays/scene_8.json", "Scene_8", "Prefs_scene_8_Completed", 0, 0},
+                      Bundled{"replays/scene_10.json", "Scene_0", "Prefs_scene_10_Completed", 1,
+                              1}),
     [](const auto& info) {
       std::string n = info.param.file;
       return n.substr(n.rfind('/') + 1, n.rfind('.') - n.rfind('/') - 1);
@@ -143,6 +145,78 @@ TEST(Replay, AnExpectationNotMetFailsTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("the character died 0 time(s), the replay expects 2"), std::string::npos)
       << r.out;
+}
+
+// The start of a whole run, chained from the scenes' own replays: from an empty store through the
+// start-up scene and the intro, scenes 1 and 2 complete in order, each once.
+TEST(Replay, TheWholeRunFromAnEmptyStoreCompletesTheScenesInOrder) {
+  TempDir dir;
+  LianaRun r = runLiana(
+      {"--headless", "--replay", "replays/run_start.json", "--report", dir / "r.json"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+  auto report = readReport(dir / "r.json");
+  std::vector<std::string> done;
+  for (const auto& c : report["completions"]) done.push_back(c["key"]);
+  EXPECT_EQ(done, (std::vector<std::string>{"Prefs_scene_1_Completed", "Prefs_scene_2_Completed"}));
+  EXPECT_EQ(report["loads"][0]["scene"], "Scene_Start");
+  EXPECT_EQ(report["loads"][1]["scene"], "Scene_0");
+  EXPECT_EQ(report["loads"][2]["scene"], "Scene_1");
+}
+
+// `unlocked` opens the scene selection on the store the run ended with, apart from the run: the
+// run still ends where it was, and only the exact set of pressable scene buttons passes.
+TEST(Replay, UnlockedComparesTheSceneSelectionOnTheEndStore) {
+  struct Case {
+    const char* unlocked;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"(["Scene_10", "Scene_1", "Scene_2", "Scene_5"])", 0, ""},
+      {R"(["Scene_1", "Scene_2", "Scene_10"])", 1,
+       "the scene selection unlocks Scene_1, Scene_2, Scene_5, Scene_10, the replay expects "
+       "Scene_1, Scene_2, Scene_10"},
+      {"[]", 1, "the replay expects none"},
+      {R"("Scene_1")", 2, "/expect/unlocked: expected an array"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeFile(dir / "r.json", std::string(R"({ "format": "liana-replay", "version": 1,
+      "scene": "Scene_Main", "seed": 1, "frames": 5, "events": [],
+      "prefs": { "Prefs_firstGame": 1, "Prefs_scene_1_Completed": 1, "Prefs_scene_4_Completed": 1 },
+      "expect": { "scene": "Scene_Main", "unlocked": )") +
+                                  c.unlocked + "} }");
+    LianaRun r =
+        runLiana({"--headless", "--replay", dir / "r.json", "--report", dir / "out.json"}, dir);
+    EXPECT_EQ(r.status, c.status) << c.unlocked << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.unlocked << "\n" << r.out;
+    if (c.status != 2) {
+      EXPECT_EQ(readReport(dir / "out.json")["endScene"], "Scene_Main");
+    }
+  }
+}
+
+// A settings file of an older build (fewer completion keys, a key this build does not know): the
+// scene selection unlocks what its keys say, and starting a scene from it rewrites the file with
+// every key kept.
+TEST(Replay, AnOlderSettingsFileUnlocksWhatItHoldsAndKeepsItsKeys) {
+  TempDir dir;
+  writeFile(dir / "prefs.json", R"({"Prefs_firstGame": 1, "Prefs_scene_1_Completed": 1,
+    "Prefs_scene_6_Completed": 1, "Prefs_musicVolume": 7})");
+  // The button of scene 2 sits at (420, 480) of the 1280x720 screen.
+  writeFile(dir / "r.json", R"({ "format": "liana-replay", "version": 1, "scene": "Scene_Menu",
+    "seed": 1, "frames": 40, "expect": { "scene": "Scene_2",
+      "unlocked": ["Scene_1", "Scene_2", "Scene_7", "Scene_10"] }, "events": [
+    { "frame": 10, "touches": [{ "finger": 0, "phase": "began", "position": [420, 480] }] },
+    { "frame": 12, "touches": [{ "finger": 0, "phase": "ended" }] } ] })");
+  LianaRun r =
+      runLiana({"--headless", "--replay", dir / "r.json", "--prefs", dir / "prefs.json"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err.substr(0, 2000);
+  auto stored = readReport(dir / "prefs.json");
+  EXPECT_EQ(stored["Prefs_musicVolume"], 7);
+  EXPECT_EQ(stored["Prefs_scene_1_Completed"], 1);
+  EXPECT_EQ(stored["Prefs_scene_6_Completed"], 1);
+  EXPECT_EQ(stored["Prefs_currentScene"], 2);
 }
 
 }  // namespace

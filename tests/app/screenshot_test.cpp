@@ -91,18 +91,18 @@ TEST(Screenshot, SceneOneFirstFrameShowsTheSkyTheCharacterAndTheGround) {
 }
 
 // A scene that cannot be loaded is shown on the picture, in a red dialog over the scene the game
-// stayed in (here the bonus button names a scene that does not exist).
+// stayed in (here the last scene button names a scene that is not built yet).
 TEST(Screenshot, AFailedSceneLoadIsShownOnThePicture) {
   TempDir dir;
-  const std::string replay = dir / "bonus.json";
+  const std::string replay = dir / "missing.json";
   writeFile(replay, R"({ "format": "liana-replay", "version": 1, "scene": "Scene_Menu",
-    "seed": 1, "frames": 40, "events": [
-    { "frame": 10, "touches": [{ "finger": 0, "phase": "began", "position": [640, 160] }] },
+    "seed": 1, "frames": 40, "prefs": { "Prefs_scene_8_Completed": 1 }, "events": [
+    { "frame": 10, "touches": [{ "finger": 0, "phase": "began", "position": [970, 330] }] },
     { "frame": 12, "touches": [{ "finger": 0, "phase": "ended" }] } ] })");
   const std::string file = dir / "failed.png";
   LianaRun r = runLiana({"--headless", "--replay", replay, "--screenshot", file}, dir);
   ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
-  EXPECT_NE(r.err.find("Cannot load scene 'Scene_10'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Cannot load scene 'Scene_9'"), std::string::npos) << r.err;
   Picture pic(file);
   ASSERT_TRUE(pic.ok()) << IMG_GetError();
   Rgb band = pic.average(200, 200, 4);  // the dialog's lower left, away from its text

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -241,6 +242,36 @@ TEST_F(StoreFile, AWriteThatCannotReachTheDiskIsReportedAndTheValueStillReads) {
   EXPECT_NE(log_.lines()[0].text.find("not saved"), std::string::npos);
   EXPECT_EQ(store->saveProblem().rfind("stored settings not saved: cannot create folder ", 0), 0u)
       << store->saveProblem();
+}
+
+// A file written by an older build holds fewer completion keys and keys this build does not
+// know (a setting since dropped, a key of a later build read back by an older one). All of them
+// read as written, absent keys read 0, and the unknown ones survive every later write, including
+// writes of the same values and a restart.
+TEST_F(StoreFile, AFileOfAnotherBuildIsReadWithoutLossAndItsUnknownKeysSurviveWrites) {
+  writeRaw(R"({"Prefs_firstGame": 1, "Prefs_scene_1_Completed": 1, "Prefs_scene_2_Completed": 1,
+    "Prefs_musicVolume": 7, "Prefs_scene_11_Completed": 1, "Prefs_lastRunSeconds": -2147483648})");
+  const std::map<std::string, int, std::less<>> unknown = {{"Prefs_musicVolume", 7},
+                                                           {"Prefs_scene_11_Completed", 1},
+                                                           {"Prefs_lastRunSeconds", -2147483648}};
+  {
+    auto store = makeFileStore(path_, log_);
+    EXPECT_EQ(store->getInt("Prefs_scene_2_Completed"), 1);
+    EXPECT_EQ(store->getInt("Prefs_scene_3_Completed"), 0);
+    EXPECT_FALSE(store->hasKey("Prefs_scene_3_Completed"));
+    store->setInt("Prefs_scene_3_Completed", 1);
+    store->setInt("Prefs_currentScene", 4);
+    store->setInt("Prefs_firstGame", 1);
+  }
+  auto reopened = makeFileStore(path_, log_);
+  auto values = reopened->snapshot();
+  for (const auto& [key, value] : unknown) EXPECT_EQ(values[key], value) << key;
+  EXPECT_EQ(values["Prefs_scene_1_Completed"], 1);
+  EXPECT_EQ(values["Prefs_scene_3_Completed"], 1);
+  EXPECT_EQ(values["Prefs_currentScene"], 4);
+  EXPECT_EQ(values.size(), 8u);
+  // Nothing was set aside as unusable.
+  EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
 }
 
 TEST(StoreMemory, KeepsTheSameRulesAsTheFile) {

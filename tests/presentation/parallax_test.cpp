@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/data/SceneFile.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "presentation/Camera2DFollow.h"
 #include "presentation/ScrollParallax.h"
 #include "support/ErrorCheck.h"
 #include "support/Harness.h"
@@ -80,66 +84,133 @@ TEST(ScrollParallax, TheRootDriftsByItsFractionOfTheCameraMovement) {
   }
 }
 
-/// Every row lies in one piece, tile after tile from leftTile() round to rightTile().
+/// Every row lies in one piece, tile after tile from its leftTile() round to its rightTile().
 void expectRowsInOnePiece(Parallax& p) {
   const int n = p.tiles();
-  const int left = p.scroll().leftTile();
-  EXPECT_EQ(p.scroll().rightTile(), (left + n - 1) % n);
   for (int row = 0; row < 3; ++row) {
+    const int left = p.scroll().leftTile(row);
+    EXPECT_EQ(p.scroll().rightTile(row), (left + n - 1) % n);
     for (int i = 1; i < n; ++i) {
       EXPECT_NEAR(p.tile(row, (left + i) % n).x, p.tile(row, left).x + kTile * i, 1e-3f);
     }
   }
 }
 
+const float kRowHeights[] = {2.0f, 1.0f, 0.0f};
+
 TEST(ScrollParallax, TheRowsRunOnForeverInBothDirectionsWithTheSameTiles) {
   struct Case {
     const char* what;
-    float step;  // camera movement per frame
+    float step;         // camera movement per frame
+    float rowSpeed[3];  // each row's own drift on top of the root's
+    int recycled[3];    // tiles moved across in each row
   };
-  for (Case c : {Case{"right", 0.5f}, Case{"left", -0.5f}}) {
+  // 300 units of camera travel: at the root's half speed the rows cross 150 units of tiles
+  // (seven recycles); a row drifting 0.25 more crosses 75 (three), 0.4 more crosses 30 (one).
+  const Case cases[] = {
+      {"right", 0.5f, {0, 0, 0}, {7, 7, 7}},
+      {"left", -0.5f, {0, 0, 0}, {7, 7, 7}},
+      {"right, rows at their own speeds", 0.5f, {0.4f, 0.25f, 0}, {1, 3, 7}},
+      {"left, rows at their own speeds", -0.5f, {0.4f, 0.25f, 0}, {1, 3, 7}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Parallax p;
+    p.scroll().layer_OneSpeed = c.rowSpeed[0];
+    p.scroll().layer_TwoSpeed = c.rowSpeed[1];
+    p.scroll().layer_ThreeSpeed = c.rowSpeed[2];
     p.step();
-    int recycled = 0;
+    int recycled[3] = {0, 0, 0};
     for (int f = 0; f < 600; ++f) {
-      const int left = p.scroll().leftTile();
-      const int right = p.scroll().rightTile();
+      int left[3], right[3];
+      for (int row = 0; row < 3; ++row) {
+        left[row] = p.scroll().leftTile(row);
+        right[row] = p.scroll().rightTile(row);
+      }
       p.moveCamera(c.step);
       p.step();
       const float cameraX = p.camera().position().x;
       const int n = p.tiles();
-      if (p.scroll().leftTile() != left) {
-        ++recycled;
-        // The tile from the far end now extends the near end, at height 0 and its row's depth.
-        const int moved = c.step > 0 ? left : right;
-        EXPECT_EQ(p.scroll().leftTile(), c.step > 0 ? (left + 1) % n : right);
-        for (int row = 0; row < 3; ++row) {
-          EXPECT_FLOAT_EQ(p.tile(row, moved).y, 0.0f);
+      for (int row = 0; row < 3; ++row) {
+        const int nowLeft = p.scroll().leftTile(row);
+        if (nowLeft != left[row]) {
+          ++recycled[row];
+          // The tile from the far end now extends the near end, at its own height and its
+          // row's depth.
+          const int moved = c.step > 0 ? left[row] : right[row];
+          EXPECT_EQ(nowLeft, c.step > 0 ? (left[row] + 1) % n : right[row]);
+          EXPECT_FLOAT_EQ(p.tile(row, moved).y, kRowHeights[row]);
           EXPECT_FLOAT_EQ(p.tile(row, moved).z, kRowDepths[row]);
         }
+        // The camera never gets closer than the view zone to an end, give or take one frame.
+        EXPECT_GE(cameraX, p.tile(row, nowLeft).x + kViewZone - 0.5f);
+        EXPECT_LE(cameraX, p.tile(row, p.scroll().rightTile(row)).x - kViewZone + 0.5f);
       }
       expectRowsInOnePiece(p);
-      // The camera never gets closer than the view zone to an end, give or take one frame.
-      EXPECT_GE(cameraX, p.tile(0, p.scroll().leftTile()).x + kViewZone - 0.5f);
-      EXPECT_LE(cameraX, p.tile(0, p.scroll().rightTile()).x - kViewZone + 0.5f);
     }
-    // 300 units of camera travel at half speed cross 150 units of tiles: seven recycles, the
-    // indices wrapping round the five tiles.
-    EXPECT_EQ(recycled, 7);
-    EXPECT_EQ(p.scroll().leftTile(), c.step > 0 ? 2 : 3);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(recycled[row], c.recycled[row]) << "row " << row;
   }
 }
 
-TEST(ScrollParallax, ARowShorterThanTheViewZoneScrollsBothWaysInOneFrame) {
-  Parallax p("presentation_parallax_short");
+TEST(ScrollParallax, EachRowDriftsByItsOwnFractionSoTheRowsSeparate) {
+  Parallax p;
+  p.scroll().layer_OneSpeed = 0.4f;
+  p.scroll().layer_TwoSpeed = 0.2f;
   p.step();
-  // Moved left a tile, then right a tile: back in place, but recycled to height 0 and its depth.
-  EXPECT_EQ(p.tile(0, 0), Vec3(0, 0, 5.5f));
-  EXPECT_EQ(p.tile(1, 0), Vec3(0, 0, 6.5f));
-  EXPECT_EQ(p.scroll().leftTile(), 0);
-  EXPECT_EQ(p.scroll().rightTile(), 0);
+  for (int i = 0; i < 8; ++i) {
+    p.moveCamera(1.0f);
+    p.step();
+  }
+  // 8 units of camera travel: the root drifts 4, the first row 4 + 3.2, the second 4 + 1.6.
+  EXPECT_NEAR(p.object("Background").position().x, 4.0f, 1e-4f);
+  const float drift[] = {7.2f, 5.6f, 4.0f};
+  for (int row = 0; row < 3; ++row) {
+    for (int k = 0; k < p.tiles(); ++k) {
+      EXPECT_NEAR(p.tile(row, k).x, kTile * k + drift[row], 1e-4f) << row << "/" << k;
+      EXPECT_FLOAT_EQ(p.tile(row, k).y, kRowHeights[row]);
+    }
+  }
+}
+
+TEST(ScrollParallax, ACameraThatJumpsFindsTheRowsLaidRoundItInTheSameFrame) {
+  for (float jump : {-400.0f, 400.0f}) {
+    SCOPED_TRACE(jump);
+    Parallax p;
+    p.scroll().parallaxSpeed = 0.0f;
+    p.step();
+    p.moveCamera(jump);
+    p.step();
+    const float cameraX = p.camera().position().x;
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_GE(cameraX, p.tile(row, p.scroll().leftTile(row)).x + kViewZone);
+      EXPECT_LE(cameraX, p.tile(row, p.scroll().rightTile(row)).x - kViewZone);
+    }
+    expectRowsInOnePiece(p);
+  }
+}
+
+TEST(ScrollParallax, ARowTooShortForTheViewWarnsOnceAndNeverFlipsATile) {
+  Parallax p("presentation_parallax_short");
+  p.step(60);  // a still camera over the only tile: nothing moves
+  EXPECT_EQ(p.tile(0, 0), Vec3(0, 2, 5));
+  EXPECT_EQ(p.tile(1, 0), Vec3(0, 1, 6));
   EXPECT_EQ(p.object("Background").position(), Vec3(0, 0, 0));
+  EXPECT_EQ(p.warningsAbout("the rows show gaps"), 1);
+
+  // Moving on, the tile follows the camera a tile at a time and never steps back.
+  p.scroll().parallaxSpeed = 0.0f;
+  float last = p.tile(0, 0).x;
+  int moves = 0;
+  for (int f = 0; f < 400; ++f) {
+    p.moveCamera(0.5f);
+    p.step();
+    const float x = p.tile(0, 0).x;
+    EXPECT_GE(x, last);
+    if (x != last) ++moves;
+    last = x;
+  }
+  EXPECT_EQ(moves, 8);  // 200 units of travel, a 20-unit tile, kept 40 units ahead
+  EXPECT_EQ(p.warningsAbout("the rows show gaps"), 1);
 }
 
 TEST(ScrollParallax, ALostTileOrNoCameraStopsTheBackgroundWithOneWarning) {
@@ -196,6 +267,51 @@ TEST(ScrollParallax, RowsItCannotWorkWithAreRefusedAtLoad) {
     EXPECT_FALSE(scene.loadSceneNow("Broken"));
     EXPECT_NE(scene.lastLoadError().find(c.path), std::string::npos) << scene.lastLoadError();
     EXPECT_TRUE(scene.roots().empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The play scenes' own backgrounds on the widest phone: while the camera pans across the scene
+// and back, every row, drifting at its own speed, covers the whole width of the view with no gap
+// between its tiles.
+TEST(ScrollParallax, EveryPlaySceneBackgroundCoversTheViewWhileTheCameraPans) {
+  for (const char* sceneName :
+       {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7", "Scene_8", "Scene_10"}) {
+    SCOPED_TRACE(sceneName);
+    test::Setup s;
+    s.folders = {"scenes"};
+    s.screenWidth = 2400;
+    s.screenHeight = 1080;
+    test::Harness h(s, sceneName);
+    engine::Camera& camera = *h.scene().mainCamera();
+    camera.object().getComponent<game::Camera2DFollow>()->setEnabled(false);
+    auto* parallax = h.scene().findObjectOfType<ScrollParallax>();
+    ASSERT_NE(parallax, nullptr);
+    const ScrollParallax::Tiles* rows[] = {&parallax->layers_one, &parallax->layers_two,
+                                           &parallax->layers_three};
+    h.step();
+    const Vec3 start = camera.object().position();
+    for (int f = 0; f < 800; ++f) {
+      const float along = f < 400 ? f * 0.4f : (800 - f) * 0.4f;  // 160 units out and back
+      camera.object().setPosition({start.x - 20.0f + along, start.y, start.z});
+      h.step();
+      const engine::Rect view = camera.visibleRect();
+      for (int r = 0; r < 3; ++r) {
+        std::vector<engine::Rect> tiles;
+        for (const auto& tile : *rows[r])
+          tiles.push_back(tile->getComponent<engine::SpriteRenderer>()->bounds());
+        std::sort(tiles.begin(), tiles.end(),
+                  [](const engine::Rect& a, const engine::Rect& b) { return a.min.x < b.min.x; });
+        EXPECT_LE(tiles.front().min.x, view.min.x) << "frame " << f << " row " << r;
+        EXPECT_GE(tiles.back().max.x, view.max.x) << "frame " << f << " row " << r;
+        for (std::size_t i = 1; i < tiles.size(); ++i)
+          EXPECT_LE(tiles[i].min.x, tiles[i - 1].max.x + 1e-3f) << "frame " << f << " row " << r;
+      }
+      if (testing::Test::HasFailure()) return;
+    }
   }
 }
 

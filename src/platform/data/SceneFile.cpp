@@ -9,6 +9,7 @@
 #include "platform/data/AnimatorControllerFile.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/MaterialFile.h"
+#include "platform/data/SceneOrigins.h"
 #include "platform/data/SceneSpec.h"
 
 namespace engine {
@@ -268,6 +269,18 @@ class Builder {
   std::set<std::string> materials_;
 };
 
+/// Hands the places each built object was written in to `origins`.
+void recordOrigins(const ObjectSpec& desc, SceneOrigins& origins) {
+  if (desc.built) {
+    ObjectOrigin origin;
+    for (const auto& l : desc.layers) origin.layers.push_back({*l.file, l.path, l.instance});
+    for (const ComponentSpec& c : desc.components)
+      if (c.built) origin.componentKeys.emplace_back(Ref<Component>(c.built), c.key);
+    origins.record(*desc.built, std::move(origin));
+  }
+  for (const auto& child : desc.children) recordOrigins(*child, origins);
+}
+
 std::string folderList(const std::vector<std::string>& folders) {
   std::string s;
   for (const auto& f : folders) s += (s.empty() ? "" : ", ") + f;
@@ -371,6 +384,7 @@ bool SceneFile::buildSceneText(std::string_view text, const std::string& file, S
 
 bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& scene,
                                std::string& error) {
+  if (origins_) origins_->noteFile(file, doc.dump());
   try {
     ErrorList errors;
     Expander expander(*this, scene.settings(), errors);
@@ -380,6 +394,10 @@ bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& 
     for (auto& root : roots) builder.object(*root, nullptr);
     builder.finish(whole);
     errors.throwIfAny();
+    if (origins_) {
+      origins_->prune();
+      for (const auto& root : roots) recordOrigins(*root, *origins_);
+    }
     return true;
   } catch (const SceneError& e) {
     error = e.what();
@@ -409,6 +427,10 @@ SceneObject* SceneFile::buildTemplate(std::string_view name, Scene& scene, std::
     SceneObject& object = builder.object(*root, nullptr);
     builder.finish(whole);
     errors.throwIfAny();
+    if (origins_) {
+      origins_->prune();
+      recordOrigins(*root, *origins_);
+    }
     return &object;
   } catch (const SceneError& e) {
     error = e.what();

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class SceneOrigins;
+
 class SceneFile : public SceneLoader {
  public:
   /// Looks in each folder in turn; the first folder holding a file of the name wins.
@@ -38,6 +40,10 @@ class SceneFile : public SceneLoader {
   void addFolderFirst(std::string folder);
   const std::vector<std::string>& folders() const { return folders_; }
 
+  /// Every later build records where its objects are written into `origins` (null: none).
+  void setOrigins(SceneOrigins* origins) { origins_ = origins; }
+  SceneOrigins* origins() const { return origins_; }
+
   /// The names of the scenes, templates and animation controllers found, sorted, no duplicates.
   std::vector<std::string> sceneNames() const;
   std::vector<std::string> templateNames() const;
@@ -57,6 +63,7 @@ class SceneFile : public SceneLoader {
 
   std::vector<std::string> folders_;
   std::vector<std::pair<std::string, std::string>> texts_;
+  SceneOrigins* origins_ = nullptr;
 };
 
 }  // namespace engine

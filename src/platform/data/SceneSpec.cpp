@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneFile.h"
+#include "platform/data/SceneOrigins.h"
 
 namespace engine::scenefile {
 
@@ -157,6 +158,7 @@ const Json& Expander::templateDoc(const std::string& name, const std::string& fi
     auto doc = std::make_unique<Json>();
     std::string error;
     if (!loadJsonFile(found, *doc, error)) throw SceneError(error);
+    if (SceneOrigins* origins = files_.origins()) origins->noteFile(found, doc->dump());
     keepFileName(found);
     it = templates_.emplace(name, std::move(doc)).first;
   }
@@ -175,6 +177,7 @@ std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& f
   if (++objectCount_ > kMaxObjects)
     fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
   auto desc = std::make_unique<ObjectSpec>();
+  desc->layers.push_back({&file, path, false});
   patch(*desc, j, file, path, scope, PatchKind::Object, depth);
   return desc;
 }
@@ -197,6 +200,7 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
   auto root = object(doc, *templateFile, "", local, depth + 1);
   templateStack_.pop_back();
 
+  root->layers.push_back({&file, path, true});
   patch(*root, j, file, path, scope, PatchKind::Instance, depth);
   if (path.empty()) {
     // The root of a template file is a variant of another template: it sees the base's ids as

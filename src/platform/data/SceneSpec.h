@@ -75,6 +75,13 @@ struct ObjectSpec {
   std::vector<ComponentSpec> components;
   std::vector<std::unique_ptr<ObjectSpec>> children;
   SceneObject* built = nullptr;
+  /// Where the object is written: its own entry, then the instance entries laid over it.
+  struct Layer {
+    const std::string* file;
+    std::string path;
+    bool instance;
+  };
+  std::vector<Layer> layers;
 
   ComponentSpec* component(std::string_view key);
 };

@@ -157,7 +157,8 @@ void SdlInput::poll(std::int64_t /*frame*/, std::vector<InputEvent>& out) {
   // After the carried events: a finger put down again swipes in the next frame, as always.
   applyKeyFingers(out);
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, out);
+  while (SDL_PollEvent(&event))
+    if (!filter_ || !filter_(event)) handle(event, out);
 }
 
 Vec2 SdlInput::mousePixels(std::uint32_t windowId, int x, int y) const {

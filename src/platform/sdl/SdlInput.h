@@ -23,6 +23,7 @@
 //   touch, and then gives InputEvent::Type::Background. Closing the window asks to quit.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -62,6 +63,9 @@ class SdlInput : public InputSource {
   Vec2 jumpPoint() const;
 
   bool quitRequested() const { return quit_; }
+  /// Sees every SDL event first; an event it returns true for is taken before the game sees it
+  /// (the inspector's overlay takes the clicks and keys meant for it).
+  void setEventFilter(std::function<bool(const SDL_Event&)> filter) { filter_ = std::move(filter); }
   /// Whether keys and controllers put down the virtual fingers (on by default). The front end
   /// turns them off in the menus and while paused, where the keys work the buttons and a stray
   /// finger could press one; from the next poll on, fingers already down are lifted, and held
@@ -117,6 +121,7 @@ class SdlInput : public InputSource {
   std::vector<InputEvent> nextFrame_;  // the swipe and the tap's lift, for the next poll
   std::map<std::pair<std::int64_t, std::int64_t>, int> touchFingers_;
   int nextTouchFinger_ = 1;
+  std::function<bool(const SDL_Event&)> filter_;
 };
 
 /// The engine key of an SDL scancode, Key::None for keys the engine does not name.

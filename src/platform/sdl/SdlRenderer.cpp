@@ -27,7 +27,8 @@ namespace {
 // Looks made at most this big; bigger pictures are drawn scaled.
 constexpr int kMaxBakedSide = 2048;
 constexpr int kMaxSpriteSide = 4096;
-constexpr long kMaxSpritePixels = 2048L * 1024L;
+// A sprite stretched over the whole view (an overlay) is baked too, up to a 1440p screen.
+constexpr long kMaxSpritePixels = 2560L * 1440L;
 constexpr int kDiscLook = 100;    // BakedLook::kind of particle spots (shapes use 1 + DrawShape)
 constexpr int kVectorLook = 101;  // an SVG sprite rasterised for drawing scaled
 

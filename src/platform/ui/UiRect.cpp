@@ -1,8 +1,11 @@
 #include "platform/ui/UiRect.h"
 
+#include <optional>
+
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiCanvas.h"
 
 namespace engine {
@@ -63,8 +66,26 @@ Rect uiParentRect(const SceneObject& object) {
   return uiScreenRect(*object.parent());
 }
 
+namespace {
+
+// The screen point where the canvas's interface camera sees the object, for an element placed
+// in world units; none without a camera to see it through.
+std::optional<Vec2> worldAnchorPoint(const SceneObject& object) {
+  const UiCanvas* canvas = object.getComponentInParent<UiCanvas>();
+  const Camera* camera = canvas ? canvas->camera.get() : nullptr;
+  if (!camera) return std::nullopt;
+  return camera->worldToScreenPoint(object.position());
+}
+
+}  // namespace
+
 Rect uiScreenRect(const SceneObject& object) {
   if (const UiRect* r = object.getComponent<UiRect>()) {
+    if (r->worldAnchor) {
+      if (const auto point = worldAnchorPoint(object)) {
+        return layoutUiRect(*r, Rect{*point, *point}, uiScale(object));
+      }
+    }
     // A backdrop stretched over the canvas covers the whole screen, safe margin or not.
     const Rect parent =
         coversParent(*r) && inCanvasArea(object) ? screen(object) : uiParentRect(object);
@@ -82,7 +103,8 @@ void UiRect::describe(TypeBuilder<UiRect>& t) {
       .field("anchorMax", &UiRect::anchorMax)
       .field("pivot", &UiRect::pivot)
       .field("position", &UiRect::position)
-      .field("size", &UiRect::size);
+      .field("size", &UiRect::size)
+      .field("worldAnchor", &UiRect::worldAnchor);
 }
 
 LIANA_COMPONENT(UiRect)

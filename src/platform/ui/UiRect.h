@@ -21,6 +21,11 @@ namespace engine {
 /// its parent and `size` grows (or, negative, shrinks) it. A canvas with a reference resolution
 /// scales `position` and `size` with the screen and lays its elements out inside its safe margin
 /// (UiCanvas).
+///
+/// An element can instead be placed in world units (`worldAnchor`): its anchor point is where
+/// its canvas's interface camera sees the object's world position, so gameplay code can pin it
+/// by moving the object (UIAdjustScreen); `position` and `size` stay in layout pixels, scaled as
+/// usual. Without an interface camera on the canvas (or with it gone) the anchors apply.
 class UiRect : public Component {
  public:
   /// Lower-left corner of the anchor box, as a fraction of the parent rectangle.
@@ -33,6 +38,9 @@ class UiRect : public Component {
   Vec2 position{0.0f, 0.0f};
   /// Pixels added to the anchor box's size (the element's size when the anchors meet).
   Vec2 size{100.0f, 100.0f};
+  /// Anchor at the object's world position seen through the canvas's interface camera, in place
+  /// of the anchor box.
+  bool worldAnchor = false;
 
   /// The laid-out rectangle in screen pixels.
   Rect screenRect() const;
