@@ -251,6 +251,22 @@ def scene_10():
     return scene_7()
 
 
+def scene_5():
+    """Sits out the frog tutorial, throws at the tutorial frog and walks past it asleep, runs into
+    the insect and dies, comes back at the first checkpoint, throws at the insect and runs past it
+    asleep, runs under the plant's ledge before it fires, reaches the goal. Taps on creatures are
+    at their screen points as the camera shows them then."""
+    s = Script()
+    s.run(90, 1)                  # into the frog tutorial
+    s.run(200, 0)
+    s.tap(900, (926.0, 157.0))    # the tutorial frog, still on its spot
+    s.run(985, 1)                 # past it asleep, on into the insect
+    s.run(1300, 0)
+    s.tap(1630, (1213.8, 147.6))  # back at checkpoint 0: the insect as it turns at its far end
+    s.run(1710, 1)                # past it asleep, under the plant's ledge, to the goal
+    return s
+
+
 # ---- whole runs, chained from the bundled replays of the scenes they pass through ----
 
 def liana():
@@ -422,6 +438,16 @@ if __name__ == "__main__":
           "Scene_10", 2600, scene_10(),
           {"scene": "Scene_0", "store": {"Prefs_scene_10_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "load", "scene": "Scene_0"}]})
+    write("scene_5.json", "Scene 5: the frog tutorial, past a frog and an insect asleep, killed once by the insect, under the plant, completes it",
+          "Scene_5", 2700, scene_5(),
+          {"scene": "Scene_6", "store": {"Prefs_scene_5_Completed": 1, "Prefs_onceFrogIns": 1}, "deaths": 1,
+           "trace": [
+               {"kind": "state", "object": "Frog", "state": "FrogIns", "count": 1},
+               {"kind": "state", "object": "Frog", "state": "Sleep"},
+               {"kind": "zoneBegin", "zone": "Master_Insect"},
+               {"kind": "state", "object": "Master_Insect", "state": "Sleep"},
+               {"kind": "sound", "clip": "trigger_chime", "count": 3},
+           ]})
     start = run_start() if not ONLY or "run_start.json" in ONLY else None
     if start:
         write_chain("run_start.json",

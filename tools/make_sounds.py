@@ -226,6 +226,32 @@ def clips():
                                 + math.sin(2 * math.pi * (260 - 200 * i / RATE) * i / RATE)
                                 * math.exp(-18 * i / RATE)
                                 for i, n in enumerate(creak)], 0.7)
+    # The creatures' clips, with their own generator so the clips above keep their bytes.
+    creature_rng = random.Random(20261226)
+
+    def chirp(f0, f1, seconds, trill):
+        n = int(seconds * RATE)
+        return normalize([math.sin(2 * math.pi * (f0 + (f1 - f0) * i / n) * i / RATE)
+                          * (0.5 + 0.5 * math.sin(2 * math.pi * trill * i / RATE))
+                          * math.sin(math.pi * i / n) for i in range(n)], 0.5)
+    c["insect_chirp_1"] = chirp(3200, 4200, 0.25, 40)
+    c["insect_chirp_2"] = chirp(4400, 3600, 0.35, 55)
+    buzz = [math.sin(2 * math.pi * 180 * i / RATE) + 0.5 * math.sin(2 * math.pi * 360 * i / RATE)
+            for i in range(int(0.5 * RATE))]
+    c["insect_fly"] = normalize([b * math.sin(math.pi * i / len(buzz)) + 0.2 * n
+                                 for i, (b, n) in enumerate(zip(buzz, noise(0.5, creature_rng, 0.5)))], 0.4)
+    c["insect_walk"] = normalize([n * math.exp(-20 * (i % (RATE // 10)) / RATE)
+                                  for i, n in enumerate(noise(0.4, creature_rng, 0.2))], 0.3)
+
+    def croak(f, seconds):
+        n = int(seconds * RATE)
+        return normalize([math.copysign(1.0, math.sin(2 * math.pi * f * i / RATE))
+                          * (0.5 + 0.5 * math.sin(2 * math.pi * 28 * i / RATE))
+                          * math.sin(math.pi * i / n) for i in range(n)], 0.45)
+    c["frog_croak_1"] = croak(110, 0.4)
+    c["frog_croak_2"] = croak(150, 0.3)
+    c["frog_jump"] = normalize([math.sin(2 * math.pi * (200 + 500 * i / RATE) * i / RATE) * math.exp(-12 * i / RATE)
+                                for i in range(int(0.25 * RATE))], 0.5)
     return c
 
 

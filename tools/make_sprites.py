@@ -404,6 +404,109 @@ def goal_gem():
                '<circle cx="19" cy="18" r="6" fill="#FFFFFF" fill-opacity="0.8"/>\n' % OUTLINE)
 
 
+# ---- creatures: warm, toothed or spiked where they hurt; cut-out parts that clips move ----
+
+INSECT = "#D9462B"
+INSECT_SHADE = "#A8311C"
+INSECT_LIGHT = "#F07A52"
+FROG = "#2E9E6E"
+FROG_SHADE = "#1F7550"
+FROG_LIGHT = "#5CC994"
+DANGER = "#FFB000"
+
+
+@sprite("insect_body")
+def insect_body():
+    # 0.6 x 0.36: a beetle facing right with a spiked back and a stinger; pivot at the centre.
+    return svg(0.6, 0.36, "centre",
+               '<path d="M4 22 L10 14 L14 20 L20 8 L26 18 L32 6 L38 18 L44 10 L48 20 '
+               'L56 18 L58 24 L50 30 L10 30 Z" fill="%s" stroke="%s" stroke-width="4" '
+               'stroke-linejoin="round"/>\n'
+               '<path d="M10 30 L50 30 L48 26 L12 26 Z" fill="%s"/>\n'
+               '<path d="M18 16 L26 14 L30 18 Z" fill="%s"/>\n'
+               '<path d="M4 22 L0 26 L8 26 Z" fill="%s" stroke="%s" stroke-width="2"/>\n'
+               '<circle cx="50" cy="20" r="3.5" fill="#FFFFFF" stroke="%s" stroke-width="1.5"/>\n'
+               '<circle cx="51" cy="20" r="1.6" fill="#1A1A1A"/>\n'
+               '<path d="M16 30 L12 35 M28 30 L26 35 M40 30 L42 35" stroke="%s" '
+               'stroke-width="3" stroke-linecap="round"/>\n'
+               % (INSECT, OUTLINE, INSECT_SHADE, INSECT_LIGHT, DANGER, OUTLINE, OUTLINE,
+                  OUTLINE))
+
+
+@sprite("insect_wings")
+def insect_wings():
+    # 0.44 x 0.3: two see-through wings; pivot at their root (bottom middle).
+    return svg(0.44, 0.3, "bottom middle (the wing root)",
+               '<ellipse cx="14" cy="14" rx="12" ry="11" fill="#D6EEF8" fill-opacity="0.7" '
+               'stroke="%s" stroke-width="3"/>\n'
+               '<ellipse cx="30" cy="12" rx="12" ry="10" fill="#D6EEF8" fill-opacity="0.7" '
+               'stroke="%s" stroke-width="3"/>\n'
+               '<path d="M14 26 L14 8 M30 26 L30 6" stroke="%s" stroke-width="1.5"/>\n'
+               % (OUTLINE, OUTLINE, OUTLINE))
+
+
+@sprite("frog_body")
+def frog_body():
+    # 0.8 x 0.6: a squat frog facing left with a toothed mouth; pivot at its feet (bottom middle).
+    return svg(0.8, 0.6, "bottom middle (the feet)",
+               '<path d="M6 56 Q2 30 22 20 Q40 12 58 20 Q78 30 74 56 Z" fill="%s" stroke="%s" '
+               'stroke-width="4" stroke-linejoin="round"/>\n'
+               '<path d="M8 56 Q40 44 72 56 L72 54 Q40 40 8 54 Z" fill="%s"/>\n'
+               '<ellipse cx="44" cy="24" rx="14" ry="5" fill="%s"/>\n'
+               '<path d="M8 38 L30 38 L27 43 L24 38 L21 43 L18 38 L15 43 L12 38" fill="#FFFFFF" '
+               'stroke="%s" stroke-width="2" stroke-linejoin="round"/>\n'
+               '<path d="M54 56 Q66 46 76 56 M4 56 Q14 48 22 56" fill="%s" stroke="%s" '
+               'stroke-width="3"/>\n'
+               '<circle cx="56" cy="40" r="4" fill="%s"/>\n'
+               % (FROG, OUTLINE, FROG_SHADE, FROG_LIGHT, OUTLINE, FROG_SHADE, OUTLINE, DANGER))
+
+
+@sprite("frog_eyes")
+def frog_eyes():
+    # 0.4 x 0.2: two bulging eyes looking left; pivot at the centre.
+    return svg(0.4, 0.2, "centre",
+               '<circle cx="10" cy="10" r="8" fill="#FFFFFF" stroke="%s" stroke-width="3"/>\n'
+               '<circle cx="30" cy="10" r="8" fill="#FFFFFF" stroke="%s" stroke-width="3"/>\n'
+               '<circle cx="8" cy="10" r="3.5" fill="#1A1A1A"/>\n'
+               '<circle cx="28" cy="10" r="3.5" fill="#1A1A1A"/>\n' % (OUTLINE, OUTLINE))
+
+
+@sprite("frog_throat")
+def frog_throat():
+    # 0.24 x 0.14: the throat sac that swells as it breathes; pivot at the centre.
+    return svg(0.24, 0.14, "centre",
+               '<ellipse cx="12" cy="7" rx="10" ry="5" fill="#F2E6A0" stroke="%s" '
+               'stroke-width="2.5"/>\n' % OUTLINE)
+
+
+PLANT = "#8E3FA0"
+PLANT_SHADE = "#6A2A7A"
+PLANT_LIGHT = "#B56CC6"
+
+
+@sprite("plant_body")
+def plant_body():
+    # 0.8 x 1.8: a stalk with two leaves and a toothed pod at the top facing right; pivot at the
+    # centre.
+    return svg(0.8, 1.8, "centre",
+               '<path d="M36 176 Q34 120 40 70 L46 70 Q50 120 46 176 Z" fill="#3F7D2C" '
+               'stroke="%s" stroke-width="3"/>\n'
+               '<path d="M40 140 Q10 128 6 104 Q30 108 42 130 Z" fill="#6DBE45" stroke="%s" '
+               'stroke-width="3"/>\n'
+               '<path d="M44 120 Q72 110 76 88 Q52 92 42 112 Z" fill="#6DBE45" stroke="%s" '
+               'stroke-width="3"/>\n'
+               '<path d="M8 40 Q10 6 44 6 Q76 8 76 34 L62 40 L76 46 Q74 74 42 74 Q10 72 8 40 Z" '
+               'fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>\n'
+               '<path d="M12 50 Q40 70 68 52 Q60 70 42 72 Q18 70 12 50 Z" fill="%s"/>\n'
+               '<ellipse cx="34" cy="20" rx="14" ry="6" fill="%s"/>\n'
+               '<path d="M62 40 L70 34 L68 40 L74 40 L68 44 L70 46 Z" fill="#FFFFFF" stroke="%s" '
+               'stroke-width="1.5"/>\n'
+               '<circle cx="30" cy="36" r="5" fill="%s"/>\n'
+               '<circle cx="46" cy="30" r="4" fill="%s"/>\n'
+               % (OUTLINE, OUTLINE, OUTLINE, PLANT, OUTLINE, PLANT_SHADE, PLANT_LIGHT, OUTLINE,
+                  DANGER, DANGER))
+
+
 # ---- interface: panels, buttons and icons (drawn at any size; corners stay round) ----
 
 

@@ -1,5 +1,7 @@
 #include "creatures/PlantController.h"
 
+#include "creatures/PlantProjectile.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -75,6 +77,7 @@ engine::Sequence PlantController::StartAnim() {
 }
 
 void PlantController::onFrame() {
+  returnDue();
   if (!isSleeping) detected = lookAlongSight();
   if (detected && !oneShoot) startSequence(PlantAttack());
 }
@@ -136,12 +139,15 @@ bool PlantController::aim() {
 void PlantController::fire() {
   engine::SceneObject* spawn = needed(spawnPosition, "spawnPosition");
   if (!spawn || projectile.empty()) return;
-  engine::SceneObject* shot = scene().instantiate(projectile, spawn->position(), 0.0f);
+  bool made = false;
+  engine::SceneObject* shot = take(shots_, projectile, spawn->position(), 0.0f, made);
   if (!shot) return;  // the template could not be built; the loader said why
-  passThroughOwnColliders(*shot);
+  if (made) passThroughOwnColliders(*shot);
+  if (auto* flying = shot->getComponent<PlantProjectile>()) flying->launchedBy(*this);
   const Launch launch = launchFor(dist);
   const float side = isFacingLeft ? -1.0f : 1.0f;
   if (auto* body = shot->getComponent<engine::RigidBody>()) {
+    body->setVelocity(Vec2(0.0f, 0.0f));
     body->addForce(Vec2(side, kLift) * (speed * dist * launch.strength));
   } else {
     warnOnce(toldNoBody, "the shot '" + projectile.name + "' has no RigidBody and is not launched");
@@ -149,8 +155,84 @@ void PlantController::fire() {
   const float heading = headingOf(isFacingLeft ? launch.angleLeft : launch.angleRight);
   shot->setRotation(heading);
   if (engine::SceneObject* muzzle =
-          scene().instantiate(muzzleParticle, object().position(), heading)) {
-    scene().destroy(*muzzle, kMuzzleLife);
+          take(muzzles_, muzzleParticle, object().position(), heading, made)) {
+    rest(*muzzle, kMuzzleLife);
+  }
+}
+
+// A resting copy from the pool, placed and switched on; or a new one when all are in use.
+engine::SceneObject* PlantController::take(std::vector<engine::Ref<engine::SceneObject>>& pool,
+                                           const engine::TemplateRef& from, Vec3 at, float rotation,
+                                           bool& made) {
+  made = false;
+  for (engine::Ref<engine::SceneObject>& entry : pool) {
+    engine::SceneObject* o = entry.get();
+    if (!o || o->activeSelf()) continue;
+    o->setPosition(at);
+    o->setRotation(rotation);
+    o->setActive(true);
+    return o;
+  }
+  engine::SceneObject* o = scene().instantiate(from, at, rotation);
+  if (!o) return nullptr;
+  made = true;
+  // A slot left by a copy destroyed from outside is used again before the pool grows.
+  for (engine::Ref<engine::SceneObject>& entry : pool) {
+    if (!entry) {
+      entry = o;
+      return o;
+    }
+  }
+  pool.emplace_back(*o);
+  return o;
+}
+
+engine::SceneObject* PlantController::takeImpact(const engine::TemplateRef& impactTemplate, Vec3 at,
+                                                 float rotation, float life) {
+  bool made = false;
+  engine::SceneObject* impact = take(impacts_, impactTemplate, at, rotation, made);
+  if (impact) rest(*impact, life);
+  return impact;
+}
+
+void PlantController::rest(engine::SceneObject& o, float life) {
+  Resting r;
+  r.object = &o;
+  r.until = scene().time().time + life;
+  resting_.push_back(std::move(r));
+}
+
+void PlantController::parkTrail(engine::SceneObject& trail, engine::SceneObject& home, float life) {
+  Resting r;
+  r.object = &trail;
+  r.until = scene().time().time + life;
+  r.home = &home;
+  r.localPosition = trail.localPosition();
+  r.localRotation = trail.localRotation();
+  trail.setParent(nullptr, true);  // it fades where it is
+  resting_.push_back(std::move(r));
+}
+
+// Effects whose time is up go back to rest; a trail part goes home first.
+void PlantController::returnDue() {
+  const double now = scene().time().time;
+  for (std::size_t i = 0; i < resting_.size();) {
+    Resting& r = resting_[i];
+    if (r.object && r.until > now) {
+      ++i;
+      continue;
+    }
+    if (engine::SceneObject* o = r.object.get()) {
+      if (engine::SceneObject* home = r.home.get()) {
+        o->setParent(home, false);
+        o->setLocalPosition(r.localPosition);
+        o->setLocalRotation(r.localRotation);
+      } else {
+        o->setActive(false);
+      }
+    }
+    r = std::move(resting_.back());
+    resting_.pop_back();
   }
 }
 

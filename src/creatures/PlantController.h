@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -50,6 +51,14 @@ class PlantController : public engine::Component {
 
   static void describe(engine::TypeBuilder<PlantController>& t);
 
+  /// An impact effect for one of this plant's shots: a resting copy of `impactTemplate` when
+  /// there is one, else a new one; it goes back to rest `life` seconds later.
+  engine::SceneObject* takeImpact(const engine::TemplateRef& impactTemplate, engine::Vec3 at,
+                                  float rotation, float life);
+  /// A trail part left behind by one of this plant's shots: `life` seconds later it goes back
+  /// under `home` (the shot's flying effect), at its old local place, resting with the shot.
+  void parkTrail(engine::SceneObject& trail, engine::SceneObject& home, float life);
+
  private:
   engine::Sequence StartAnim();
   engine::Sequence PlantAttack();
@@ -58,6 +67,11 @@ class PlantController : public engine::Component {
   bool aim();
   void fire();
   void passThroughOwnColliders(engine::SceneObject& shot);
+  engine::SceneObject* take(std::vector<engine::Ref<engine::SceneObject>>& pool,
+                            const engine::TemplateRef& from, engine::Vec3 at, float rotation,
+                            bool& made);
+  void rest(engine::SceneObject& object, float life);
+  void returnDue();
   void trigger(const char* name);
   void warnOnce(bool& told, const std::string& what);
 
@@ -74,6 +88,21 @@ class PlantController : public engine::Component {
   bool toldNoBody = false;
   /// An end of the sight line is gone: told once; the plant then sees nothing.
   bool toldNoSight = false;
+
+  // Shots and effects are made once and used again: each pool holds every copy this plant made;
+  // the inactive ones are at rest and free. Once every template has been used, firing allocates
+  // nothing.
+  std::vector<engine::Ref<engine::SceneObject>> shots_, muzzles_, impacts_;
+  /// Effects and trail parts waiting to go back to rest, when the game time reaches `until`.
+  struct Resting {
+    engine::Ref<engine::SceneObject> object;
+    double until = 0.0;
+    /// A trail part goes back under its flying effect, where it was.
+    engine::Ref<engine::SceneObject> home;
+    engine::Vec3 localPosition;
+    float localRotation = 0.0f;
+  };
+  std::vector<Resting> resting_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "creatures/PlantController.h"
 #include "creatures/PlantProjectile.h"
@@ -41,7 +42,13 @@ struct PlantWorld : test::Harness {
     return component<engine::Animator>(name).currentState();
   }
   engine::SceneObject* shot() { return scene().find("PlantProjectile"); }
-  int shots() { return countRoots("PlantProjectile"); }
+  /// Shots in the air: a fired shot that landed rests, switched off, in its plant's pool.
+  int shots() {
+    int n = 0;
+    for (engine::SceneObject* r : scene().roots())
+      if (r->isAlive() && r->activeSelf() && r->name() == "PlantProjectile") ++n;
+    return n;
+  }
   bool dead() { return component<game::PlayerState>("Player").playerDeath; }
   double now() const { return scene().time().time; }
   /// Holds the character still with its centre at (x, the plants' height).
@@ -107,7 +114,7 @@ TEST(Plant, AShotOnTheCharacterKillsItAndEndsInAnImpact) {
     engine::Ref<engine::SceneObject> shot(*w.shot());
     w.step();  // the flying effect comes at the shot's first frame
     ASSERT_NE(w.scene().find("PlantShotFlying"), nullptr);
-    ASSERT_GT(w.stepUntil([&] { return !shot; }, 120), 0);
+    ASSERT_GT(w.stepUntil([&] { return !shot->activeSelf(); }, 120), 0);
     EXPECT_TRUE(w.dead());
     engine::SceneObject* impact = w.scene().find("PlantShotImpact");
     ASSERT_NE(impact, nullptr);
@@ -215,6 +222,34 @@ TEST(Plant, ShotsPassPlantsAndExplodeOnceOnTheFirstOtherHit) {
   ASSERT_GT(w.stepUntil([&] { return !ref; }, 120), 0);
   EXPECT_EQ(w.countRoots("PlantShotImpact"), 2);
   EXPECT_FALSE(w.dead());
+}
+
+// Fired shots and their effects are used again: the trail part of a landed shot fades where it
+// fell and goes back into the resting shot, the next shot is that same object, and once each
+// kind has been used as often as it overlaps itself, firing on makes nothing new.
+TEST(Plant, FiresTheSameShotAndEffectsAgainOnceTheyHaveRested) {
+  PlantWorld w;
+  w.holdAt(3.0f);
+  w.plant("PlantRight").speed = 0.0f;  // shots drop at the plant and land at once
+  ASSERT_GT(w.untilShot(), 0);
+  engine::Ref<engine::SceneObject> first(*w.shot());
+  ASSERT_GT(w.stepUntil([&] { return !first->activeSelf(); }, 120), 0);
+  ASSERT_NE(w.scene().find("Trail"), nullptr);
+  w.step(60 * 3 + 2);
+  EXPECT_EQ(w.scene().find("Trail"), nullptr);
+  ASSERT_NE(first->find("PlantShotFlying/Trail"), nullptr);
+  ASSERT_GT(w.untilShot(), 0);
+  EXPECT_EQ(w.shot(), first.get());
+  EXPECT_TRUE(first->find("PlantShotFlying/Trail")->activeInHierarchy());
+  w.step(60 * 20);
+  auto made = [&] {
+    return std::vector<int>{w.countRoots("PlantProjectile"), w.countRoots("PlantShotImpact"),
+                            w.countRoots("PlantShotMuzzle"), int(w.scene().roots().size())};
+  };
+  const std::vector<int> before = made();
+  EXPECT_EQ(before[0], 1);
+  w.step(60 * 20);
+  EXPECT_EQ(made(), before);
 }
 
 }  // namespace

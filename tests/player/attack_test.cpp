@@ -77,7 +77,7 @@ TEST(Attack, TouchingATargetThrowsTowardTheTouchedPointAndEmptiesTheBar) {
 
   // It hits the frog, which is put to sleep.
   ASSERT_GT(w.stepUntil([&] { return w.shot() == nullptr; }, 60), 0);
-  EXPECT_EQ(w.component<game::FrogController>("Frog").sleepRequests(), 1);
+  EXPECT_EQ(int(w.component<game::FrogController>("Frog").isSleeping), 1);
 
   // The controls come back 1.3 s after the touch.
   w.step(static_cast<int>(touchFrame + 78 - 4 - w.frame()));
@@ -145,7 +145,7 @@ TEST(Attack, NoTargetIsTakenWithAnEmptyBarWhileCarryingInTheAirOrDuringAnAttack)
     w.step(3);
     EXPECT_TRUE(w.movement().facingRight);  // the second target did not turn it
     ASSERT_GT(w.stepUntil([&] { return w.shot() == nullptr && !w.attack().targetPressed; }), 0);
-    EXPECT_EQ(w.component<game::InsectController>("Master_Insect").sleepRequests(), 0);
+    EXPECT_EQ(int(w.component<game::InsectController>("Master_Insect").isSleeping), 0);
   }
 }
 
@@ -224,13 +224,13 @@ TEST(Projectile, WhatItHitsIsPutToSleepByItsTagAndName) {
     engine::SceneObject& shot = throwAt(w, to + Vec2(0.0f, -2.0f), to);
     engine::Ref<engine::SceneObject> ref(shot);
     ASSERT_GT(w.stepUntil([&] { return !ref; }, 60), 0);
-    EXPECT_EQ(w.component<game::FrogController>("Frog").sleepRequests(), c.frog);
-    EXPECT_EQ(w.component<game::InsectController>("Master_Insect").sleepRequests(), c.insect);
+    EXPECT_EQ(int(w.component<game::FrogController>("Frog").isSleeping), c.frog);
+    EXPECT_EQ(int(w.component<game::InsectController>("Master_Insect").isSleeping), c.insect);
     // The plant really sleeps: its flag is up and its animation shows it.
     EXPECT_EQ(w.component<game::PlantController>("Plant").sleeping(), c.plant == 1);
     w.step();
     EXPECT_EQ(w.component<engine::Animator>("Plant").currentState() == "Sleep", c.plant == 1);
-    EXPECT_EQ(w.component<game::FrogController>("Frog2").sleepRequests(), c.frog2);
+    EXPECT_EQ(int(w.component<game::FrogController>("Frog2").isSleeping), c.frog2);
     // The impact plays and stays 5 s; the trail part is left behind to fade for 3 s.
     engine::SceneObject* impact = w.scene().find("ProjectileImpact");
     ASSERT_NE(impact, nullptr);
@@ -296,8 +296,8 @@ TEST(Projectile, OnlyTheFirstCollisionCounts) {
   throwAt(w, to + Vec2(0.15f, -1.5f), to);
   ASSERT_GT(w.stepUntil([&] { return w.shot() == nullptr; }, 60), 0);
   w.step(5);
-  EXPECT_EQ(w.component<game::FrogController>("Frog").sleepRequests(), 1);
-  EXPECT_EQ(w.component<game::FrogController>("Frog2").sleepRequests(), 0);
+  EXPECT_EQ(int(w.component<game::FrogController>("Frog").isSleeping), 1);
+  EXPECT_EQ(int(w.component<game::FrogController>("Frog2").isSleeping), 0);
 }
 
 // ---- the bar on the interface ----

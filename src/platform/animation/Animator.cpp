@@ -343,6 +343,12 @@ void Animator::applyClip() {
 }
 
 void Animator::notifyEnter() {
+  const AnimatorState* entered = state_;
+  for (const AttachedStateBehaviour& b : entered->behaviours) {
+    b.behaviour->onStateEnter(*this);
+    if (!isAlive() || state_ != entered) return;
+  }
+  if (listeners_.empty()) return;
   const std::string name = state_->name;
   // A listener may add or remove listeners; call the ones registered now.
   auto listeners = listeners_;

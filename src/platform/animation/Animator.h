@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationClip.h"
+#include "platform/animation/StateBehaviour.h"
 #include "platform/core/Component.h"
 #include "platform/data/Reflect.h"
 
@@ -60,6 +61,9 @@ struct AnimatorState {
   std::vector<AnimationEvent> events;
   /// The state's clip: curves keyed in seconds from 0 to `length`.
   std::vector<AnimationCurve> curves;
+  /// Behaviours called, in order, every time the state is entered (platform/animation/
+  /// StateBehaviour.h).
+  std::vector<AttachedStateBehaviour> behaviours;
 };
 
 /// A transition from one state (or from any state) to another. It fires when every condition

@@ -49,6 +49,12 @@ class Sequence {
   struct promise_type {
     SequenceSlot* slot = nullptr;  // bookkeeping owned by the scheduler once started
 
+    // Coroutine frames come from a free list of recycled blocks (by size, in 64-byte steps):
+    // sequences start again and again (every attack cycle, every take-off), and starting one
+    // should not go to the heap once a frame of its size has been used before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -9,6 +9,44 @@
 namespace engine {
 
 namespace {
+
+// Free blocks of coroutine frames, one list per 64-byte size step up to 4 KiB; larger frames go
+// to the heap each time. The engine runs on one thread, so the lists need no lock.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameSteps = 64;
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* gFreeFrames[kFrameSteps] = {};
+
+std::size_t frameStep(std::size_t size) {
+  return (size + kFrameStep - 1) / kFrameStep;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  const std::size_t step = frameStep(size);
+  if (step >= kFrameSteps) return ::operator new(size);
+  if (FreeBlock* block = gFreeFrames[step]) {
+    gFreeFrames[step] = block->next;
+    return block;
+  }
+  return ::operator new(step* kFrameStep);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t step = frameStep(size);
+  if (step >= kFrameSteps) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* block = static_cast<FreeBlock*>(frame);
+  block->next = gFreeFrames[step];
+  gFreeFrames[step] = block;
+}
+
+namespace {
 // Absorbs float rounding in scaled-time waits: 0.3 s at 60 frames a second ends after 18 frames.
 constexpr double kWaitTolerance = 1e-5;
 

@@ -105,8 +105,43 @@ AnimationCurve readCurve(const Json& j, const std::string& path, float length) {
   return c;
 }
 
+// One behaviour of a state: {"type": "InsectAnimBehavior", <field>: <value>, ...}.
+AttachedStateBehaviour readBehaviour(const Json& j, const std::string& path) {
+  if (!j.is_object()) throw DataError(path, "expected an object, found " + describeJson(j));
+  if (!j.contains("type")) throw DataError(path, "expected a \"type\"");
+  const std::string tp = jsonPath(path, "type");
+  const std::string typeName = readString(j["type"], tp);
+  const StateBehaviourType* type = StateBehaviourRegistry::instance().find(typeName);
+  if (!type) {
+    std::string list;
+    for (const auto& t : StateBehaviourRegistry::instance().all())
+      list += (list.empty() ? "" : ", ") + t->name;
+    throw DataError(tp, "unknown state behaviour \"" + typeName + "\" (expected " +
+                            (list.empty() ? std::string("none is known") : list) + ")");
+  }
+  AttachedStateBehaviour attached;
+  attached.type = type;
+  std::shared_ptr<StateBehaviour> behaviour = type->create();
+  for (const auto& [key, value] : j.items()) {
+    if (key == "type") continue;
+    const StateBehaviourField* f = type->field(key);
+    if (!f) {
+      std::string list;
+      for (const auto& field : type->fields) list += (list.empty() ? "" : ", ") + field.name;
+      throw DataError(jsonPath(path, key), "unknown field of " + typeName + " (expected " +
+                                               (list.empty() ? std::string("none") : list) + ")");
+    }
+    readValue(*f->type, value, f->address(*behaviour), jsonPath(path, key), {});
+  }
+  for (const auto& f : type->fields)
+    if (f.required && !j.contains(f.name))
+      throw DataError(path, "expected a \"" + f.name + "\" for " + typeName);
+  attached.behaviour = std::move(behaviour);
+  return attached;
+}
+
 AnimatorState readState(const Json& j, const std::string& path) {
-  checkKeys(j, path, {"name", "length", "loop", "speed", "events", "curves"});
+  checkKeys(j, path, {"name", "length", "loop", "speed", "events", "curves", "behaviours"});
   AnimatorState s;
   if (!j.contains("name")) throw DataError(path, "expected a \"name\"");
   s.name = readString(j["name"], jsonPath(path, "name"));
@@ -131,6 +166,10 @@ AnimatorState readState(const Json& j, const std::string& path) {
     throw DataError(jsonPath(path, "length"), "must be above 0");
   for (std::size_t i = 0; i < curves.size(); ++i)
     s.curves.push_back(readCurve(curves[i], jsonPath(cp, i), s.length));
+  const std::string bp = jsonPath(path, "behaviours");
+  const Json& behaviours = arrayAt(j, "behaviours", bp);
+  for (std::size_t i = 0; i < behaviours.size(); ++i)
+    s.behaviours.push_back(readBehaviour(behaviours[i], jsonPath(bp, i)));
   return s;
 }
 
@@ -258,6 +297,16 @@ Json animatorControllerJson(const AnimatorController& c) {
         curves.push_back(std::move(curve));
       }
       state["curves"] = std::move(curves);
+    }
+    if (!s.behaviours.empty()) {
+      Json behaviours = Json::array();
+      for (const AttachedStateBehaviour& b : s.behaviours) {
+        Json entry{{"type", b.type->name}};
+        for (const auto& f : b.type->fields)
+          entry[f.name] = writeValue(*f.type, f.address(*b.behaviour), {});
+        behaviours.push_back(std::move(entry));
+      }
+      state["behaviours"] = std::move(behaviours);
     }
     states.push_back(std::move(state));
   }

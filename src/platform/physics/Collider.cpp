@@ -280,7 +280,11 @@ void Physics::Impl::reshape(Collider& c) {
   detail::ColliderState& s = *c.state_;
   int levels = 0;
   const detail::Placement placement = placementOf(c, s.rigid, levels);
-  detail::ShapeBuild build;
+  // Built into a scratch kept between calls: a flip (a mirrored scale) reshapes every time a
+  // creature turns round, and should not allocate.
+  detail::ShapeBuild& build = reshapeScratch;
+  build.shapes.clear();
+  build.parts.clear();
   buildWithinReach(c, placement, build);
   bool sameLayout = build.shapes.size() == s.fixtures.size();
   for (std::size_t i = 0; sameLayout && i < s.fixtures.size(); ++i) {
@@ -307,7 +311,7 @@ void Physics::Impl::reshape(Collider& c) {
         break;
     }
   }
-  s.parts = std::move(build.parts);
+  std::swap(s.parts, build.parts);  // both keep their room
   s.placement = placement;
   s.fullLevels = levels;
   if (s.rigid != nullptr) {

@@ -326,6 +326,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void attach(Collider& c);
   void attachExcluding(Collider& c, const RigidBody* excluded);
   /// The collider's shape, or none (with one error line) when it is out of reach.
+  /// The shapes reshape() builds, kept between calls so that their room is reused.
+  detail::ShapeBuild reshapeScratch;
   void buildWithinReach(const Collider& c, const detail::Placement& placement,
                         detail::ShapeBuild& out);
   /// Removes its fixtures (and its own static body).

@@ -202,6 +202,10 @@ struct CastQuery : b2RayCastCallback {
   b2Vec2 p1, d;
   float length;
   std::vector<RaycastHit> hits;
+  /// Keeps only the nearest hit, in `nearest`, and no list (the single-hit casts, which run
+  /// every frame for sight lines, allocate nothing).
+  bool nearestOnly = false;
+  RaycastHit nearest;
 
   CastQuery(const Physics& p, LayerMask m, b2Vec2 start, b2Vec2 delta)
       : physics(p), mask(m), p1(start), d(delta), length(delta.Length()) {}
@@ -235,13 +239,17 @@ struct CastQuery : b2RayCastCallback {
     h.normal = fromB2(b2Mul(xf.q, normal));
     h.distance = best * length;
     h.fraction = best;
-    hits.push_back(h);
+    if (!nearestOnly) {
+      hits.push_back(h);
+    } else if (!nearest.collider || h.distance < nearest.distance) {
+      nearest = h;
+    }
   }
 
   float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
     Collider* c = colliderOf(fixture);
     if (c == nullptr || !physics.impl().accepts(*c, mask, physics.queriesHitTriggers)) return -1.0f;
-    if (!seen(c)) test(*c);
+    if (nearestOnly || !seen(c)) test(*c);
     return 1.0f;  // go on: the exact entry decides, not Box2D's order
   }
 };
@@ -268,6 +276,25 @@ std::vector<RaycastHit> cast(const Physics& physics, Vec2 start, Vec2 end, Layer
   return std::move(query.hits);
 }
 
+// The nearest hit of cast() without the list. A cast starting inside colliders reports the first
+// of them, at distance 0, as cast() sorts it first.
+RaycastHit castNearest(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
+  if (physics.queriesStartInColliders) {
+    if (Collider* c = physics.overlapPoint(start, mask)) {
+      RaycastHit h;
+      h.collider = c;
+      h.point = start;
+      h.normal = -(end - start).normalized();
+      return h;
+    }
+  }
+  const b2Vec2 p1 = toB2(start), delta = toB2(end - start);
+  CastQuery query(physics, mask, p1, delta);
+  query.nearestOnly = true;
+  if (delta.LengthSquared() > 0.0f) physics.impl().world.RayCast(&query, p1, p1 + delta);
+  return query.nearest;
+}
+
 Vec2 castEnd(Vec2 origin, Vec2 direction, float distance) {
   const float length = std::clamp(distance, 0.0f, Physics::kMaxCastDistance);
   return origin + direction.normalized() * length;
@@ -276,8 +303,7 @@ Vec2 castEnd(Vec2 origin, Vec2 direction, float distance) {
 }  // namespace
 
 RaycastHit Physics::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
-  std::vector<RaycastHit> hits = cast(*this, origin, castEnd(origin, direction, distance), mask);
-  return hits.empty() ? RaycastHit{} : hits.front();
+  return castNearest(*this, origin, castEnd(origin, direction, distance), mask);
 }
 
 std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 direction, float distance,
@@ -286,8 +312,7 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 direction, float d
 }
 
 RaycastHit Physics::linecast(Vec2 start, Vec2 end, LayerMask mask) const {
-  std::vector<RaycastHit> hits = cast(*this, start, end, mask);
-  return hits.empty() ? RaycastHit{} : hits.front();
+  return castNearest(*this, start, end, mask);
 }
 
 std::vector<RaycastHit> Physics::linecastAll(Vec2 start, Vec2 end, LayerMask mask) const {

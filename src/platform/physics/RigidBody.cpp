@@ -63,9 +63,11 @@ void RigidBody::markForSync() const {
 
 bool RigidBody::acceptMotion(std::string_view what, std::initializer_list<float> parts,
                              double radius) const {
-  const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
   for (float v : parts) {
-    std::string message = checkNumber(v, true, limits);
+    // Values within the limits pass without building the message (this runs every step for
+    // bodies moved by position).
+    if (std::isfinite(v) && std::abs(double(v)) <= radius) continue;
+    std::string message = checkNumber(v, true, {atLeast(-radius), atMost(radius)});
     if (message.empty()) continue;
     refuseFieldValue(*this, what, message);
     return false;
