@@ -112,7 +112,8 @@ class SceneRuntime {
   SceneObject* prototype(const TemplateRef& templ, std::string& error);
   /// Reads ahead what the components of these objects will ask for while the scene plays: the
   /// templates they name (and what those name in turn) become prototypes, their sound clips and
-  /// sprites go to the back ends. A scene that plays then reads no file.
+  /// sprites, and those their animation controllers' states name, go to the back ends. A scene
+  /// that plays then reads no file.
   void preloadAssets(const std::vector<SceneObject*>& objects);
 
   template <class F>

@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -238,6 +239,16 @@ void visitNamed(const ValueType& type, void* value, Visit& visit) {
 
 void SceneRuntime::preloadAssets(const std::vector<SceneObject*>& objects) {
   std::vector<SceneObject*> todo = objects;
+  // Sounds and sprites go to the back ends.
+  auto visitAsset = [&](const ValueType& type, void* value) {
+    if (type.kind != ValueKind::Asset) return;
+    if (type.assetKind == AssetKind::Sound) {
+      scene.audio().preload(*static_cast<const SoundClip*>(value));
+    } else if (type.assetKind == AssetKind::Sprite && scene.preloadSprite) {
+      const auto& sprite = *static_cast<const SpriteAsset*>(value);
+      if (!sprite.empty()) scene.preloadSprite(sprite);
+    }
+  };
   auto visit = [&](const ValueType& type, void* value) {
     if (type.kind == ValueKind::TemplateRef) {
       const auto& templ = *static_cast<const TemplateRef*>(value);
@@ -245,11 +256,28 @@ void SceneRuntime::preloadAssets(const std::vector<SceneObject*>& objects) {
       std::string error;  // a template that cannot be built says so when it is instantiated
       SceneObject* proto = prototype(templ, error);
       if (proto && prototypes.size() > known) collectSubtree(*proto, todo);
-    } else if (type.assetKind == AssetKind::Sound) {
-      scene.audio().preload(*static_cast<const SoundClip*>(value));
-    } else if (type.assetKind == AssetKind::Sprite && scene.preloadSprite) {
-      const auto& sprite = *static_cast<const SpriteAsset*>(value);
-      if (!sprite.empty()) scene.preloadSprite(sprite);
+    } else if (type.assetKind == AssetKind::AnimatorController) {
+      // What the controller's states name: the sounds of their behaviours, the sprites their
+      // clips switch to.
+      const auto& name = *static_cast<const AnimatorControllerAsset*>(value);
+      if (name.empty()) return;
+      const auto controller = AnimatorLibrary::global().find(name.name);
+      if (!controller) return;
+      for (const AnimatorState& state : controller->states) {
+        for (const AttachedStateBehaviour& b : state.behaviours) {
+          if (!b.type || !b.behaviour) continue;
+          for (const StateBehaviourField& f : b.type->fields)
+            visitNamed(*f.type, f.address(const_cast<StateBehaviour&>(*b.behaviour)), visitAsset);
+        }
+        if (!scene.preloadSprite) continue;
+        for (const AnimationCurve& curve : state.curves) {
+          if (curve.property != CurveProperty::Sprite) continue;
+          for (const auto& key : curve.keys)
+            if (!key.sprite.empty()) scene.preloadSprite(SpriteAsset{key.sprite});
+        }
+      }
+    } else {
+      visitAsset(type, value);
     }
   };
   for (std::size_t i = 0; i < todo.size(); ++i) {
