@@ -1,6 +1,7 @@
 // One physics world stepped two ways in the same run: through the engine (Physics::step, with the
 // transform sync before and the write-back and contact events after) and through Box2D alone,
-// built body for body the same. The world: a static floor of 300 boxes, 3 ropes of 30 hinged
+// built body for body the same (the static floor and zones sharing bodies of 64 shapes, as the
+// engine makes them). The world: a static floor of 300 boxes, 3 ropes of 30 hinged
 // links, 15 dynamic boxes, a character (a dynamic capsule running back and forth) and 20 trigger
 // zones along the floor. Also the cost of building and tearing down the world as a scene load.
 //
@@ -139,6 +140,18 @@ struct Box2DWorld {
   b2Body* player = nullptr;
   int steps = 0;
 
+  // Static shapes share bodies at the origin, 64 fixtures a body, as the engine builds them.
+  b2Body* sharedStatic = nullptr;
+  int onShared = 0;
+  void staticBox(b2Vec2 center, float hx, float hy, bool sensor = false) {
+    if (sharedStatic == nullptr || onShared == 64) {
+      sharedStatic = body(b2_staticBody, {0.0f, 0.0f});
+      onShared = 0;
+    }
+    box(sharedStatic, hx, hy, center, sensor);
+    ++onShared;
+  }
+
   b2Body* body(b2BodyType type, b2Vec2 position) {
     b2BodyDef def;
     def.type = type;
@@ -176,7 +189,7 @@ struct Box2DWorld {
   explicit Box2DWorld(bool settle = true) {
     b2BodyDef groundDef;
     b2Body* ground = world.CreateBody(&groundDef);
-    for (int i = 0; i < kFloorBoxes; ++i) box(body(b2_staticBody, {floorX(i), -0.5f}), 0.5f, 0.5f);
+    for (int i = 0; i < kFloorBoxes; ++i) staticBox({floorX(i), -0.5f}, 0.5f, 0.5f);
     std::vector<b2Body*> ends;
     for (int r = 0; r < kRopes; ++r) {
       b2Body* previous = ground;
@@ -202,8 +215,7 @@ struct Box2DWorld {
     circle(player, {0.0f, -0.5f}, 0.3f);
     box(player, 0.3f - b2_polygonRadius, 0.5f);
     massOf(player, 1.0f);
-    for (int i = 0; i < kZones; ++i)
-      box(body(b2_staticBody, {zoneX(i), 1.0f}), 1.0f, 1.0f, {}, true);
+    for (int i = 0; i < kZones; ++i) staticBox({zoneX(i), 1.0f}, 1.0f, 1.0f, true);
     for (b2Body* end : ends) end->SetLinearVelocity({6.0f, 0.0f});
     if (settle)
       for (int i = 0; i < kSettleSteps; ++i) step();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/core/Scene.h"
+#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/physics/DistanceJoint.h"
 #include "platform/physics/HingeJoint.h"
@@ -34,8 +35,17 @@ constexpr float kStep = 0.02f;
 // 8.4 units over a spacing of 0.285 (the link is 0.3 wide): 30 links.
 constexpr float kRopeSpan = 8.4f;
 
+// The game's project settings: its layers (the vine links lie on a layer of their own).
+ProjectSettings gameSettings() {
+  ProjectSettings settings;
+  std::string error;
+  if (!loadProjectSettings(std::string(LIANA_SOURCE_DIR) + "/scenes/project.json", settings, error))
+    std::fprintf(stderr, "%s\n", error.c_str());
+  return settings;
+}
+
 struct CutScene {
-  Scene scene;
+  Scene scene{gameSettings()};
   SceneObject* link = nullptr;
   game::Rope2D rope;
   SceneObject* a = nullptr;

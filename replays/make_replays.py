@@ -251,6 +251,46 @@ def scene_10():
     return scene_7()
 
 
+def rope_climb(s, frame, dy, hold):
+    """The rope finger: down on the left half, a first move (it sets the reference line after a
+    catch), then `dy` pixels up (or down) and held there for `hold` frames, climbing link by link."""
+    s._touch(frame, STEER, "began", STEER_AT)
+    s._touch(frame + 1, STEER, "moved", (STEER_AT[0], STEER_AT[1] + 1))
+    s._touch(frame + 2, STEER, "moved", (STEER_AT[0], STEER_AT[1] + 1 + dy))
+    s._touch(frame + 2 + hold, STEER, "ended")
+    return s
+
+
+def scene_3():
+    """Jumps too early at the first vine, passes under it into the gap and dies; back at the first
+    checkpoint, catches it (the rope hint plays), lets go onto the second vine, climbs it and lets
+    go across the rest of the gap, runs on, catches the third vine, climbs it and lets go onto the
+    high ledge, and walks into the goal."""
+    s = Script()
+    s.run(90, 1).jump(125)        # too early: under the first vine, into the "Cliff" gap
+    s.run(600, 1).jump(628)       # back at checkpoint 0: catch the first vine
+    s.run(634, 0)
+    s.tap(1345, JUMP_AT, 1)       # the hint is over: let go toward the second vine
+    rope_climb(s, 1400, 100, 85)  # climb it
+    s.tap(1500, JUMP_AT, 1)       # let go across the rest of the gap
+    s.run(1620, 1).jump(1804)     # run on and catch the third vine
+    s.run(1810, 0)
+    rope_climb(s, 1870, 100, 150) # climb it
+    s.tap(2030, JUMP_AT, 1)       # let go onto the high ledge
+    s.run(2120, 1)                # into the goal
+    return s
+
+
+def write_scene_3():
+    write(
+        "scene_3.json", "Scene 3: misses the first vine once, then catches, climbs and swings across and up to the goal",
+        "Scene_3", 2900, scene_3(),
+        {"scene": "Scene_4", "store": {"Prefs_scene_3_Completed": 1, "Prefs_onceRopeIns": 1}, "deaths": 1,
+         "trace": [{"kind": "zoneBegin", "tag": "Cliff", "count": 1},
+                   {"kind": "sound", "clip": "rope_grab_1"},
+                   {"kind": "zoneBegin", "zone": "GoalTrigger2"}]})
+
+
 def scene_5():
     """Sits out the frog tutorial, throws at the tutorial frog and walks past it asleep, runs into
     the insect and dies, comes back at the first checkpoint, throws at the insect and runs past it
@@ -438,6 +478,7 @@ if __name__ == "__main__":
           "Scene_10", 2600, scene_10(),
           {"scene": "Scene_0", "store": {"Prefs_scene_10_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "load", "scene": "Scene_0"}]})
+    write_scene_3()
     write("scene_5.json", "Scene 5: the frog tutorial, past a frog and an insect asleep, killed once by the insect, under the plant, completes it",
           "Scene_5", 2700, scene_5(),
           {"scene": "Scene_6", "store": {"Prefs_scene_5_Completed": 1, "Prefs_onceFrogIns": 1}, "deaths": 1,

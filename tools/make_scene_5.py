@@ -33,7 +33,7 @@ objs += [ided('uiCamera'), ided('gm')]
 h = ided('handler'); h['components']['SceneHandler']['sceneNum'] = 5; objs.append(h)
 objs += [ided('overlay'), ided('checkpoint')]
 bar = ided('bar', s4)
-bar['overrides']['BarFrame'] = {"components": {"Animator": {"controller": "BarFrame"}}}
+bar['overrides']['BarFrame'].setdefault('components', {})['Animator'] = {"controller": "BarFrame"}
 objs.append(bar)
 ins = named('Instructions', s4); objs.append(ins)
 player = ided('player')

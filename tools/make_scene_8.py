@@ -114,6 +114,9 @@ def build():
     frame = [copy.deepcopy(base[k]) for k in
              ("camera", "uiCamera", "gm", "handler", "overlay", "checkpoint", "player")]
     frame[3]["components"]["SceneHandler"]["sceneNum"] = 8
+    # The vines here are gates and a curtain to cut or tear, laid out before the character could
+    # climb: its hand does not catch them in this scene.
+    frame[6]["components"]["PlayerRope"] = {"enabled": False}
 
     objs = frame
     objs.append({"name": "WallWest", "layer": "Ground", "transform": {"position": [-8.3, 4.0, 0]},

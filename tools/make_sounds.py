@@ -252,6 +252,18 @@ def clips():
     c["frog_croak_2"] = croak(150, 0.3)
     c["frog_jump"] = normalize([math.sin(2 * math.pi * (200 + 500 * i / RATE) * i / RATE) * math.exp(-12 * i / RATE)
                                 for i in range(int(0.25 * RATE))], 0.5)
+    # Grabbing and swinging on a vine: a leafy rustle with a soft creak on a grab, a short swish
+    # on a swing, from a generator of their own so the clips above keep their bytes.
+    vine_rng = random.Random(20261226)
+    for k, creak in enumerate([180.0, 140.0]):
+        leaves = noise(0.3, vine_rng, 0.45)
+        c["rope_grab_%d" % k] = normalize([0.7 * n * math.exp(-9 * i / RATE)
+                                           + 0.5 * math.sin(2 * math.pi * (creak + 60 * i / RATE) * i / RATE) * math.exp(-14 * i / RATE)
+                                           for i, n in enumerate(leaves)], 0.6)
+    for k, rise in enumerate([1.0, -1.0]):
+        swish = noise(0.28, vine_rng, 0.75 + 0.08 * rise)
+        c["rope_swing_%d" % k] = normalize([n * math.sin(math.pi * i / len(swish))
+                                            for i, n in enumerate(swish)], 0.4)
     return c
 
 

@@ -23,6 +23,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlTextureCache.h"
 #include "platform/ui/UiImage.h"
+#include "ropes/RopeLayout.h"
 
 namespace app {
 
@@ -132,8 +133,10 @@ void validateFolder(const std::string& folder, Tally& scenes, Tally& templates, 
     auto scene = makeScene({folder}, settings);
     if (!scene->loadSceneNow(name))
       scenes.report(scene->lastLoadError());
-    else
+    else {
       validateArt(*scene, name, assetDir, checkedFiles, scenes);
+      for (const std::string& e : game::ropeLayoutErrors(*scene, name)) scenes.report(e);
+    }
   }
 }
 

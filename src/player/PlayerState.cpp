@@ -194,6 +194,14 @@ void PlayerState::PlayerNotGrounded() {
 }
 
 void PlayerState::PlayerGrounded() {
+  // A fall that a vine caught is over: the rope times its own let-go and landing. (While the
+  // character hangs, the movement's ground flag is not refreshed, so the fall would otherwise
+  // run on through the hanging and kill at the next landing.)
+  if (playerRope && playerRope->onRope) {
+    playerFalling = false;
+    fallTime = 0.0f;
+    return;
+  }
   fallTime += scene().time().deltaTime;
   if (!playerMovement || !playerMovement->isGrounded) return;
   playerFalling = false;

@@ -303,6 +303,14 @@ engine::Sequence Rope2D::timedBuild(Build b, float delay) {
 void Rope2D::Remove() {
   SceneObject* holder = objHolder.get();
   if (holder == nullptr) return;
+  // Whatever hangs from a link and is not part of the rope (the character holding it) is put
+  // back at the root first, so that it is neither pooled nor destroyed with the link.
+  for (SceneObject* link : holder->children()) {
+    for (int i = link->childCount() - 1; i >= 0; --i) {
+      SceneObject* carried = link->child(i);
+      if (!carried->compareTag("rope2D")) carried->setParent(nullptr, true);
+    }
+  }
   const std::vector<HingeJoint*> joints = holder->getComponentsInChildren<HingeJoint>();
   const int m = static_cast<int>(joints.size());
   for (int i = 2; i <= m - 3; ++i) {

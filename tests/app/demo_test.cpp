@@ -24,7 +24,7 @@ TEST(Demo, PlaysTheBundledReplaysWithAPictureOfEachSceneAndASummary) {
   EXPECT_NE(r.out.find("scene_1       Scene_1     Scene_2     completed as expected   1"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("scene_2       Scene_2     Scene_2     completed as expected   0"),
+  EXPECT_NE(r.out.find("scene_2       Scene_2     Scene_3     completed as expected   0"),
             std::string::npos)
       << r.out;
   // The whole run has a line of its own for the scenes it completed; one-scene replays do not.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -48,9 +49,9 @@ struct Script {
     data.events[frame + 2].push_back(up);
     return *this;
   }
-  app::RunResult run(const std::string& report = "") {
+  app::RunResult run(const std::string& report = "", const std::string& folder = "") {
     app::RunOptions o;
-    o.folders = {kSource + "/scenes"};
+    o.folders = {folder.empty() ? kSource + "/scenes" : folder};
     o.reportPath = report;
     o.assetDir = kSource + "/assets";
     o.replay = &data;
@@ -101,9 +102,13 @@ TEST(Menus, TheBonusButtonStartsTheBonusScene) {
   EXPECT_EQ(r.endScene, "Scene_10");
 }
 
-// Completing the last scene there is asks for the scene after it, which is missing.
+// Completing a scene whose next scene is missing: the game's scenes without Scene_3.
 TEST(Menus, AfterTheLastSceneTheDialogLeadsBackToTheMainMenu) {
   test::expectError("Cannot load scene 'Scene_3'");
+  TempDir dir;
+  const std::filesystem::path scenes = dir / "scenes";
+  std::filesystem::copy(kSource + "/scenes", scenes, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(scenes / "Scene_3.json");
   app::ReplayData scene2;
   std::string error;
   ASSERT_TRUE(app::readReplay(kSource + "/replays/scene_2.json", scene2, error)) << error;
@@ -111,7 +116,7 @@ TEST(Menus, AfterTheLastSceneTheDialogLeadsBackToTheMainMenu) {
   s.data.events = scene2.events;
   s.data.prefs = scene2.prefs;
   s.tap(scene2.frames + 30, Key::Space);
-  app::RunResult r = s.run();
+  app::RunResult r = s.run("", scenes.string());
   EXPECT_EQ(r.failedLoads, 1) << s.log;
   EXPECT_EQ(r.endScene, "Scene_Main");
   ASSERT_FALSE(r.completions.empty());

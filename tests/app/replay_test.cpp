@@ -47,7 +47,8 @@ TEST_P(BundledReplay, EndsAsItShould) {
 INSTANTIATE_TEST_SUITE_P(
     Replays, BundledReplay,
     ::testing::Values(Bundled{"replays/scene_1.json", "Scene_2", "Prefs_scene_1_Completed", 1, 1},
-                      Bundled{"replays/scene_2.json", "Scene_2", "Prefs_scene_2_Completed", 0, 0},
+                      Bundled{"replays/scene_2.json", "Scene_3", "Prefs_scene_2_Completed", 0, 0},
+                      Bundled{"replays/scene_3.json", "Scene_4", "Prefs_scene_3_Completed", 1, 1},
                       Bundled{"replays/scene_6.json", "Scene_7", "Prefs_scene_6_Completed", 1, 1},
                       Bundled{"replays/scene_7.json", "Scene_8", "Prefs_scene_7_Completed", 1, 1},
                       Bundled{"replays/scene_8.json", "Scene_8", "Prefs_scene_8_Completed", 0, 0},

@@ -318,3 +318,30 @@ TEST(PhysicsEvents, SwitchedOffComponentsHearContactsInactiveObjectsDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Switches off whatever collider enters its zone.
+class Bouncer : public engine::Component {
+ public:
+  void onTriggerBegin(Collider& other) override { other.setEnabled(false); }
+};
+
+TEST(PhysicsEvents, TheHandlerOfTheOnlyPendingEventMayEndAContactThatIsHandedOutToo) {
+  // The one event of the step is handed out, and its handler ends the contact at once: the end
+  // must come in the same pass, to both sides, though no other event was waiting.
+  Scene scene;
+  ContactLog *zoneLog = nullptr, *boxLog = nullptr;
+  scene.build([&] {
+    BoxCollider& zone = addZone(scene, "Zone", {0.0f, 0.0f}, {4.0f, 1.0f});
+    zone.object().addComponent<Bouncer>();
+    zoneLog = &zone.object().addComponent<ContactLog>();
+    boxLog = &addBox(scene, "Box", {0.0f, 1.2f}, {0.5f, 0.5f}).object().addComponent<ContactLog>();
+  });
+  scene.advance(30);
+  EXPECT_EQ(boxLog->lines(), (Lines{"triggerBegin Zone", "triggerEnd Zone"}));
+  EXPECT_EQ(zoneLog->lines(), (Lines{"triggerBegin Box", "triggerEnd Box"}));
+  EXPECT_EQ(boxLog->timeOf("triggerEnd Zone"), boxLog->timeOf("triggerBegin Zone"));
+}
+
+}  // namespace

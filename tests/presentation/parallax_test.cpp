@@ -278,8 +278,7 @@ namespace {
 // and back, every row, drifting at its own speed, covers the whole width of the view with no gap
 // between its tiles.
 TEST(ScrollParallax, EveryPlaySceneBackgroundCoversTheViewWhileTheCameraPans) {
-  for (const char* sceneName :
-       {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7", "Scene_8", "Scene_10"}) {
+  for (const std::string& sceneName : test::playScenes()) {
     SCOPED_TRACE(sceneName);
     test::Setup s;
     s.folders = {"scenes"};

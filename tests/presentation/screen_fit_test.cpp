@@ -147,8 +147,8 @@ struct PlayScene : test::Harness {
 };
 
 TEST(ScreenFit, EveryPlaySceneKeepsItsInterfaceOnScreenAndItsOverlaysOverTheView) {
-  for (const char* sceneName :
-       {"Scene_1", "Scene_2", "Scene_4", "Scene_6", "Scene_7", "Scene_8", "Scene_10"}) {
+  ASSERT_EQ(test::playScenes().front(), "Scene_1");
+  for (const std::string& sceneName : test::playScenes()) {
     for (Screen s : kScreens) {
       SCOPED_TRACE(std::string(sceneName) + " at " + name(s));
       PlayScene p(s, sceneName);

@@ -1,11 +1,30 @@
 #include "support/Harness.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
 #include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
 namespace test {
+
+std::vector<std::string> playScenes() {
+  static const std::regex playScene("Scene_([1-9][0-9]*)\\.json");
+  std::vector<std::pair<int, std::string>> found;
+  for (const auto& entry : std::filesystem::directory_iterator("scenes")) {
+    const std::string file = entry.path().filename().string();
+    std::smatch m;
+    if (std::regex_match(file, m, playScene))
+      found.emplace_back(std::stoi(m[1]), file.substr(0, file.size() - 5));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [number, name] : found) names.push_back(name);
+  return names;
+}
 
 Harness::Harness(Setup setup) {
   engine::ProjectSettings settings;

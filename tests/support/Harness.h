@@ -52,6 +52,11 @@ struct Setup {
   }
 };
 
+/// The shipped play scenes, "Scene_1", "Scene_2", ... in number order: every scenes/Scene_<N>.json
+/// with N from 1 (the intro, Scene_0, is no play scene). Tests over every play scene take them
+/// from here, so a new scene is covered without changing the test.
+std::vector<std::string> playScenes();
+
 /// One finished scene load, and the frame it was carried out at.
 struct Load {
   std::string name;

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Sequence.h"
 
@@ -31,6 +32,11 @@ class Component : public Tracked {
  public:
   Component() = default;
   virtual ~Component() = default;
+  // A scene's components come from the scene block pool (freed together, cheaply).
+  static void* operator new(std::size_t size) { return blockpool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    blockpool::release(block, size);
+  }
 
   virtual void onCreate() {}
   virtual void onEnable() {}

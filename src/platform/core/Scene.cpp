@@ -90,7 +90,8 @@ Scene::Scene(ProjectSettings settings) : settings_(std::move(settings)) {
 
 Scene::~Scene() {
   // Every live object gets its onDisable / onDestroy while the services and the physics world
-  // still exist; then the memory goes, prototypes included.
+  // still exist; then the memory goes, prototypes included. The physics world goes whole.
+  physics_->beginTeardown();
   std::vector<SceneObject*> roots = internals_->roots;
   for (SceneObject* r : roots)
     if (r->isAlive() && !r->hidden_) internals_->destroyNow(*r);
@@ -343,7 +344,9 @@ void SceneRuntime::addRoot(SceneObject& o) {
 }
 
 void SceneRuntime::removeRoot(SceneObject& o) {
-  std::erase(roots, &o);
+  // Looked for from the end: a new object given a parent at its creation is the last root.
+  const auto it = std::find(roots.rbegin(), roots.rend(), &o);
+  if (it != roots.rend()) roots.erase(std::next(it).base());
 }
 
 void SceneRuntime::destroyNow(SceneObject& object) {

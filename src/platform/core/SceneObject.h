@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -29,6 +30,11 @@ struct TypeInfo;
 class SceneObject : public Tracked {
  public:
   ~SceneObject();
+  // A scene's objects come from the scene block pool (freed together, cheaply).
+  static void* operator new(std::size_t size) { return blockpool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    blockpool::release(block, size);
+  }
 
   Scene& scene() const { return *scene_; }
 

@@ -132,11 +132,12 @@ void Input::ageTouches() {
   }
   live_.clear();
   for (std::size_t i = 0; i < fingers_.size(); ++i)
-    if (!isLifted(fingers_[i].touch)) live_[fingers_[i].sourceId] = i;
+    if (!isLifted(fingers_[i].touch)) live_.emplace_back(fingers_[i].sourceId, i);
 }
 
 Input::Finger* Input::liveFinger(int sourceId) {
-  auto it = live_.find(sourceId);
+  auto it = std::find_if(live_.begin(), live_.end(),
+                         [sourceId](const auto& l) { return l.first == sourceId; });
   if (it == live_.end()) return nullptr;
   Finger& f = fingers_[it->second];
   if (isLifted(f.touch) || f.liftPending || f.cancelPending) return nullptr;
@@ -204,7 +205,8 @@ void Input::fingerDown(const InputEvent& e) {
   f.touch.fingerId = f.reported ? fingerIds_.acquire() : -1;
   f.touch.position = e.position;
   f.touch.phase = TouchPhase::Began;
-  live_[f.sourceId] = fingers_.size();
+  std::erase_if(live_, [&](const auto& l) { return l.first == f.sourceId; });
+  live_.emplace_back(f.sourceId, fingers_.size());
   fingers_.push_back(f);
 }
 
@@ -214,7 +216,7 @@ void Input::fingerLifted(const InputEvent& e, TouchPhase phase) {
   Finger* f = liveFinger(e.finger);
   if (!f) return;
   if (e.hasPosition) f->touch.position = e.position;
-  live_.erase(e.finger);
+  std::erase_if(live_, [&](const auto& l) { return l.first == e.finger; });
   if (f->touch.phase == TouchPhase::Began) {
     (phase == TouchPhase::Ended ? f->liftPending : f->cancelPending) = true;
   } else {

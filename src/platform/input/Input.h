@@ -11,7 +11,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -227,8 +227,10 @@ class Input {
 
   std::unique_ptr<InputSource> source_;
   std::vector<InputEvent> events_;
-  std::vector<Finger> fingers_;                // in the order they came down
-  std::unordered_map<int, std::size_t> live_;  // source id -> its finger down in fingers_
+  std::vector<Finger> fingers_;  // in the order they came down
+  // Source id -> index of its finger down in fingers_. A short list kept warm: it is rebuilt
+  // every frame and must not allocate then.
+  std::vector<std::pair<int, std::size_t>> live_;
   FingerIdPool fingerIds_;
   std::vector<Touch> touches_;
   bool multiTouch_ = true;

@@ -187,10 +187,15 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   detail::ColliderState& s = *c.state_;
   SceneObject& o = c.object();
   RigidBody* rb = resolveBody(c, excluded);
+  if (rb == nullptr && !s.movedByCode) {
+    attachShared(c);
+    return;
+  }
   s.rigid = rb;
   if (rb != nullptr) {
     s.body = rb->ensureBody();
     s.ownsBody = false;
+    rb->state_->colliders.push_back(&c);
   } else {
     const Vec3 p = o.position();
     const float r = o.rotation();
@@ -211,6 +216,19 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   build.shapes.clear();
   build.parts.clear();
   buildWithinReach(c, s.placement, build);
+  createFixtures(c, build);
+  s.watch.capture(o);
+  if (rb != nullptr) rb->applyMass();
+  // Whatever sleeps where the new shape is must notice it.
+  if (s.body->GetType() == b2_staticBody) {
+    wakeOverlapping(s.fixtures);
+  } else {
+    s.body->SetAwake(true);
+  }
+}
+
+void Physics::Impl::createFixtures(Collider& c, detail::ShapeBuild& build) {
+  detail::ColliderState& s = *c.state_;
   for (detail::ShapeBuild::Shape& shape : build.shapes) {
     b2FixtureDef def;
     switch (shape.type) {
@@ -234,14 +252,100 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
     s.fixtures.push_back(s.body->CreateFixture(&def));
   }
   s.parts.assign(build.parts.begin(), build.parts.end());
+}
+
+detail::Placement Physics::Impl::worldPlacementOf(const SceneObject& o) {
+  const Vec3 p = o.position();
+  const Vec3 scale = o.lossyScale();
+  return {{p.x, p.y}, o.rotation(), {scale.x, scale.y}};
+}
+
+void Physics::Impl::attachShared(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  SceneObject& o = c.object();
+  s.rigid = nullptr;
+  s.ownsBody = false;
+  // The shared body sits at the origin: the shape is placed straight into world coordinates.
+  s.placement = worldPlacementOf(o);
+  s.fullLevels = detail::PoseWatch::kAll;
+  s.layer = o.layer();
+  c.changes_ = 0;
+
+  detail::ShapeBuild& build = shapeScratch;
+  build.shapes.clear();
+  build.parts.clear();
+  buildWithinReach(c, s.placement, build);
+  detail::SharedStatic& shared = sharedBodyFor(o.parent(), static_cast<int>(build.shapes.size()));
+  s.shared = &shared;
+  s.body = shared.body;
+  createFixtures(c, build);
   s.watch.capture(o);
-  if (rb != nullptr) rb->applyMass();
-  // Whatever sleeps where the new shape is must notice it.
-  if (s.body->GetType() == b2_staticBody) {
-    wakeOverlapping(s.body);
-  } else {
-    s.body->SetAwake(true);
+  wakeOverlapping(s.fixtures);
+}
+
+detail::SharedStatic& Physics::Impl::sharedBodyFor(const SceneObject* parent, int fixtures) {
+  detail::SharedStatic*& open = openShared[parent];
+  if (open == nullptr || open->fixtures + fixtures > detail::SharedStatic::kFixtures) {
+    auto fresh = std::make_unique<detail::SharedStatic>();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    fresh->body = world.CreateBody(&def);
+    fresh->parent = parent;
+    fresh->index = static_cast<int>(sharedStatics.size());
+    open = fresh.get();
+    sharedStatics.push_back(std::move(fresh));
   }
+  open->fixtures += fixtures;
+  ++open->members;
+  return *open;
+}
+
+void Physics::Impl::releaseShared(detail::SharedStatic& shared, int fixtures) {
+  shared.fixtures -= fixtures;
+  if (--shared.members > 0) return;
+  world.DestroyBody(shared.body);
+  const auto open = openShared.find(shared.parent);
+  if (open != openShared.end() && open->second == &shared) openShared.erase(open);
+  const auto i = static_cast<std::size_t>(shared.index);
+  std::swap(sharedStatics[i], sharedStatics.back());
+  sharedStatics[i]->index = static_cast<int>(i);
+  sharedStatics.pop_back();  // frees `shared`
+}
+
+void Physics::Impl::rebuildCarrying(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  if (s.body != nullptr) {
+    for (b2ContactEdge* ce = s.body->GetContactList(); ce != nullptr; ce = ce->next) {
+      b2Contact* contact = ce->contact;
+      if (!contact->IsTouching()) continue;
+      const auto* a =
+          reinterpret_cast<const Collider*>(contact->GetFixtureA()->GetUserData().pointer);
+      const auto* b =
+          reinterpret_cast<const Collider*>(contact->GetFixtureB()->GetUserData().pointer);
+      if (a != &c && b != &c) continue;
+      const auto it = touching.find(detail::PairKey::of(a, b));
+      if (it == touching.end() || it->second.carried) continue;
+      it->second.carried = true;
+      carriedPairs.push_back(it->first);
+    }
+  }
+  detach(c);
+  attach(c);
+}
+
+void Physics::Impl::settleCarriedPairs() {
+  for (const detail::PairKey& key : carriedPairs) {
+    const auto it = touching.find(key);
+    if (it == touching.end() || !it->second.carried) continue;
+    it->second.carried = false;
+    if (it->second.count > 0) continue;
+    const bool trigger = it->second.trigger;
+    erasePair(it);
+    using Kind = detail::ContactEvent::Kind;
+    queue(trigger ? Kind::TriggerEnd : Kind::CollisionEnd, const_cast<Collider*>(key.a),
+          const_cast<Collider*>(key.b), nullptr);
+  }
+  carriedPairs.clear();
 }
 
 void Physics::Impl::buildWithinReach(const Collider& c, const detail::Placement& placement,
@@ -257,22 +361,36 @@ void Physics::Impl::buildWithinReach(const Collider& c, const detail::Placement&
 void Physics::Impl::detach(Collider& c) {
   detail::ColliderState& s = *c.state_;
   if (s.body == nullptr) return;
-  wakeTouching(s.body);  // what rests on the shape falls when it goes
-  if (s.ownsBody) {
+  if (tearingDown) {
+    // The world frees its bodies and fixtures at once when it goes.
+  } else if (s.shared != nullptr) {
+    wakeTouching(c);
+    std::vector<b2Fixture*> doomed = std::move(s.fixtures);
+    for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
+    releaseShared(*s.shared, static_cast<int>(doomed.size()));
+    doomed.clear();
+    s.fixtures = std::move(doomed);
+  } else if (s.ownsBody) {
+    wakeTouching(s.body);  // what rests on the shape falls when it goes
     world.DestroyBody(s.body);
   } else {
+    wakeTouching(s.body);
     // Walked out of the state, which keeps the list's room for when the collider is back.
     std::vector<b2Fixture*> doomed = std::move(s.fixtures);
     for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
     doomed.clear();
     s.fixtures = std::move(doomed);
-    if (s.rigid != nullptr && s.rigid->state_) s.rigid->applyMass();
+    if (s.rigid != nullptr && s.rigid->state_) {
+      std::erase(s.rigid->state_->colliders, &c);
+      s.rigid->applyMass();
+    }
   }
   s.fixtures.clear();
   s.parts.clear();
   s.body = nullptr;
   s.rigid = nullptr;
   s.ownsBody = false;
+  s.shared = nullptr;
   s.watch.forget();
 }
 
@@ -345,10 +463,24 @@ void Physics::Impl::syncCollider(Collider& c) {
       attach(c);
       return;
     }
-    if (s.ownsBody) moveOwnBody(c);
-    int levels = 0;
-    if (!(placementOf(c, s.rigid, levels) == s.placement)) reshapeNeeded = true;
+    if (s.shared != nullptr) {
+      // Moved, turned or rescaled by code (itself or a parent): from now on it has a body of its
+      // own, which follows further moves as they come.
+      if (!(worldPlacementOf(o) == s.placement)) {
+        s.movedByCode = true;
+        rebuildCarrying(c);
+        return;
+      }
+    } else {
+      if (s.ownsBody) moveOwnBody(c);
+      int levels = 0;
+      if (!(placementOf(c, s.rigid, levels) == s.placement)) reshapeNeeded = true;
+    }
     s.watch.capture(o);
+  }
+  if (reshapeNeeded && s.shared != nullptr) {
+    rebuildCarrying(c);  // built anew on the shared body, with the layer as it is now
+    return;
   }
   if (reshapeNeeded) reshape(c);
   if (o.layer() != s.layer) {
@@ -395,7 +527,7 @@ void Physics::Impl::refilter(Collider& c) {
   for (b2Fixture* f : s.fixtures) f->Refilter();
   findNewContactsSoon(s.body);
   if (s.body->GetType() == b2_staticBody) {
-    wakeOverlapping(s.body);
+    wakeOverlapping(s.fixtures);
   } else {
     s.body->SetAwake(true);
   }

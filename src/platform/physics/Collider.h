@@ -5,9 +5,13 @@
 //
 // A collider belongs to the RigidBody on its object or on the nearest ancestor that has one; its
 // shape is placed in that body's frame (a collider on a child object moves with the body). With no
-// body above it, a collider is static: it gets a static body of its own at its object's pose, which
-// follows the object when code moves it. The object's layer selects what the collider meets; its
-// scale applies to the shape (a negative x scale mirrors the offset, sizes use the absolute scale).
+// body above it, a collider is static: its shape sits, in world coordinates, on a static body it
+// shares with its siblings (a level of a thousand static shapes is a few bodies to Box2D). Once
+// code moves, turns or rescales it (or a parent), it gets a static body of its own that follows
+// the object from then on; contacts that still touch live on through the change, without events.
+// Contacts, queries and the debug view always name the collider itself. The object's layer selects
+// what the collider meets; its scale applies to the shape (a negative x scale mirrors the offset,
+// sizes use the absolute scale).
 //
 // Its settings may be changed at any time through their setters; the change reaches Box2D before
 // the next step (a setter marks the object, so the step looks only at what changed). Switching the
@@ -117,6 +121,8 @@ class Collider : public Component {
   friend class Physics;
   friend struct Physics::Impl;
   std::uint8_t changes_ = 0;  // Change bits since the fixtures were last built
+  int touchingPairs_ = 0;     // entries in the world's table of touching pairs
+  int pendingEvents_ = 0;     // queued contact events of its that are not handed out yet
   bool isTrigger_ = false;
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;

@@ -154,6 +154,10 @@ void Physics::Impl::syncJoint(Joint& j) {
 void Physics::Impl::destroyJoint(Joint& j) {
   detail::JointState& s = *j.state_;
   if (s.joint == nullptr) return;
+  if (tearingDown) {  // goes with the world
+    s.joint = nullptr;
+    return;
+  }
   s.joint->GetBodyA()->SetAwake(true);
   s.joint->GetBodyB()->SetAwake(true);
   world.DestroyJoint(s.joint);

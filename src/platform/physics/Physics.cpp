@@ -87,6 +87,14 @@ bool Physics::isCollisionIgnored(const Collider& a, const Collider& b) const {
   return std::find(pairs.begin(), pairs.end(), detail::PairKey::of(&a, &b)) != pairs.end();
 }
 
+void Physics::beginTeardown() {
+  impl_->tearingDown = true;
+  impl_->events.clear();
+  impl_->undelivered = 0;
+  impl_->touching.clear();
+  impl_->ignoredPairs.clear();
+}
+
 int Physics::bodyCount() const {
   return impl_->world.GetBodyCount() - 1;
 }  // less the ground
@@ -203,6 +211,7 @@ void Physics::Impl::step(float dt) {
   syncBeforeStep();
   if (const auto& hook = scene.physics().beforeBox2DStep) hook(world, *this);
   world.Step(dt, kVelocityIterations, kPositionIterations);
+  if (!carriedPairs.empty()) settleCarriedPairs();
   checkJointBreaks(dt);
   writeBack();
   deliverEvents();
@@ -339,10 +348,22 @@ void Physics::Impl::BeginContact(b2Contact* contact) {
   Collider* a = colliderOf(contact->GetFixtureA());
   Collider* b = colliderOf(contact->GetFixtureB());
   if (a == nullptr || b == nullptr || a == b) return;
-  PairState& pair = touching[detail::PairKey::of(a, b)];
+  const auto [it, added] = touching.try_emplace(detail::PairKey::of(a, b));
+  if (added) {
+    ++a->touchingPairs_;
+    ++b->touchingPairs_;
+  }
+  PairState& pair = it->second;
   if (pair.count++ > 0) return;  // the pair already touches through another fixture
-  pair.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+  const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
   using Kind = detail::ContactEvent::Kind;
+  if (pair.carried) {
+    pair.carried = false;
+    if (pair.trigger == trigger) return;  // touches again through the fixtures made anew
+    // The other side turned trigger or solid meanwhile: the old contact ends, a new one begins.
+    queue(pair.trigger ? Kind::TriggerEnd : Kind::CollisionEnd, a, b, nullptr);
+  }
+  pair.trigger = trigger;
   queue(pair.trigger ? Kind::TriggerBegin : Kind::CollisionBegin, a, b, contact);
 }
 
@@ -352,8 +373,9 @@ void Physics::Impl::EndContact(b2Contact* contact) {
   if (a == nullptr || b == nullptr || a == b) return;
   const auto it = touching.find(detail::PairKey::of(a, b));
   if (it == touching.end() || --it->second.count > 0) return;
+  if (it->second.carried) return;  // settled after the step
   const bool trigger = it->second.trigger;
-  touching.erase(it);
+  erasePair(it);
   using Kind = detail::ContactEvent::Kind;
   queue(trigger ? Kind::TriggerEnd : Kind::CollisionEnd, a, b, nullptr);
 }
@@ -380,6 +402,9 @@ void Physics::Impl::SayGoodbye(b2Fixture* fixture) {
 void Physics::Impl::queue(detail::ContactEvent::Kind kind, Collider* a, Collider* b,
                           b2Contact* contact) {
   detail::ContactEvent& e = events.emplace_back();
+  ++a->pendingEvents_;
+  ++b->pendingEvents_;
+  ++undelivered;
   e.kind = kind;
   e.a = a;
   e.b = b;
@@ -409,12 +434,14 @@ void Physics::Impl::deliverEvents() {
   if (events.empty()) return;
   // Handlers may add events (a collider switched off ends its contacts at once): they are handed
   // out in the same pass, after the ones already queued.
+  delivering = true;
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (events[i].done) continue;
-    events[i].done = true;
     const detail::ContactEvent e = events[i];  // a copy: the list may grow under the handlers
+    markDone(events[i]);
     deliver(e);
   }
+  delivering = false;
   events.clear();
 }
 
@@ -478,24 +505,46 @@ void Physics::Impl::deliverSide(const detail::ContactEvent& e, bool sideA) {
 }
 
 void Physics::Impl::flushEventsOf(const Collider& c) {
+  if (c.pendingEvents_ == 0) return;
   const Collider* previous = flushing;
   flushing = &c;
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (events[i].done || !events[i].involves(&c)) continue;
-    events[i].done = true;
     const detail::ContactEvent e = events[i];
+    markDone(events[i]);
     deliver(e);
   }
   flushing = previous;
 }
 
 void Physics::Impl::forget(const Collider& c) {
-  std::erase_if(ignoredPairs, [&](const detail::PairKey& k) { return k.a == &c || k.b == &c; });
-  for (detail::ContactEvent& e : events) {
-    if (e.involves(&c)) e.done = true;
+  if (tearingDown) return;  // nothing is looked at again
+  if (!ignoredPairs.empty())
+    std::erase_if(ignoredPairs, [&](const detail::PairKey& k) { return k.a == &c || k.b == &c; });
+  for (std::size_t i = 0; c.pendingEvents_ > 0 && i < events.size(); ++i) {
+    if (!events[i].done && events[i].involves(&c)) markDone(events[i]);
   }
-  std::erase_if(touching,
-                [&](const auto& entry) { return entry.first.a == &c || entry.first.b == &c; });
+  // Its pairs ended with its fixtures, as a rule: the walk is for the rare one left over.
+  for (auto it = touching.begin(); c.touchingPairs_ > 0 && it != touching.end();) {
+    const auto here = it++;
+    if (here->first.a == &c || here->first.b == &c) erasePair(here);
+  }
+}
+
+void Physics::Impl::markDone(detail::ContactEvent& e) {
+  e.done = true;
+  --e.a->pendingEvents_;
+  --e.b->pendingEvents_;
+  // Colliders leaving one by one (a scene switch) queue their end events here and hand them out
+  // at once: once none is left to hand out, the list starts again empty, so that each leaving
+  // collider looks only at what is still pending.
+  if (--undelivered == 0 && !delivering) events.clear();
+}
+
+void Physics::Impl::erasePair(PairMap::iterator it) {
+  --const_cast<Collider*>(it->first.a)->touchingPairs_;
+  --const_cast<Collider*>(it->first.b)->touchingPairs_;
+  touching.erase(it);
 }
 
 // ---- Impl: helpers ----
@@ -503,6 +552,35 @@ void Physics::Impl::forget(const Collider& c) {
 void Physics::Impl::wakeTouching(b2Body* body) {
   for (b2ContactEdge* ce = body->GetContactList(); ce != nullptr; ce = ce->next) {
     ce->other->SetAwake(true);
+  }
+}
+
+void Physics::Impl::wakeTouching(const Collider& c) {
+  if (!c.state_ || c.state_->body == nullptr) return;
+  for (b2ContactEdge* ce = c.state_->body->GetContactList(); ce != nullptr; ce = ce->next) {
+    if (colliderOf(ce->contact->GetFixtureA()) == &c ||
+        colliderOf(ce->contact->GetFixtureB()) == &c)
+      ce->other->SetAwake(true);
+  }
+}
+
+void Physics::Impl::wakeOverlapping(std::span<b2Fixture* const> fixtures) {
+  struct Waker : b2QueryCallback {
+    const b2Body* self = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      b2Body* b = f->GetBody();
+      if (b != self && b->GetType() != b2_staticBody && !b->IsAwake()) b->SetAwake(true);
+      return true;
+    }
+  } waker;
+  for (b2Fixture* f : fixtures) {
+    waker.self = f->GetBody();
+    const b2Shape* shape = f->GetShape();
+    for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+      b2AABB box;
+      shape->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+      world.QueryAABB(&waker, box);
+    }
   }
 }
 

@@ -139,8 +139,14 @@ class Physics {
   /// Hands every enabled collider (its exact shape) and joint to `sink`.
   void debugDraw(DebugDrawSink& sink) const;
 
+  /// The scene is being destroyed with its world: components leaving from now on skip the
+  /// Box2D calls and the contact events (the world frees everything at once).
+  void beginTeardown();
+
   // ---- introspection (tests, benchmarks) ----
-  int bodyCount() const;     ///< Box2D bodies, implicit static bodies of colliders included
+  /// Box2D bodies, the static bodies that static colliders share (or own, once moved by code)
+  /// included.
+  int bodyCount() const;
   int contactCount() const;  ///< Box2D contacts (touching or not)
   int jointCount() const;
   /// Called in every step right before Box2D steps the world, with that world and the contact

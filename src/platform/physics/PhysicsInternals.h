@@ -159,12 +159,29 @@ bool isConvex(std::span<const b2Vec2> points);
 /// The convex hull, counter-clockwise, with near-duplicate points merged.
 std::vector<b2Vec2> convexHull(std::span<const b2Vec2> points);
 
+/// A static body at the world's origin that holds the fixtures of several static colliders
+/// (siblings under one parent, in world coordinates), so that a level of a thousand static
+/// shapes is a few bodies to Box2D instead of a thousand. It holds at most kFixtures fixtures:
+/// Box2D finds a fixture to destroy by walking its body's list, and that walk stays short.
+struct SharedStatic {
+  static constexpr int kFixtures = 64;
+  b2Body* body = nullptr;
+  const SceneObject* parent = nullptr;  // the key it was opened under
+  int fixtures = 0;
+  int members = 0;  // colliders on it; the body goes with the last
+  int index = -1;   // in Impl::sharedStatics
+};
+
 /// A collider's state while it is in the world.
 struct ColliderState {
-  int index = -1;              // in Impl::colliders
-  b2Body* body = nullptr;      // its RigidBody's body, or its own static body
-  RigidBody* rigid = nullptr;  // null when static
-  bool ownsBody = false;       // the body is this collider's own static body
+  int index = -1;                  // in Impl::colliders
+  b2Body* body = nullptr;          // its RigidBody's body, its own static body or a shared one
+  RigidBody* rigid = nullptr;      // null when static
+  bool ownsBody = false;           // the body is this collider's own static body
+  SharedStatic* shared = nullptr;  // the shared static body its fixtures sit on
+  // Code moved the static collider once: it keeps a body of its own from then on, which follows
+  // the object without rebuilding its fixtures.
+  bool movedByCode = false;
   std::vector<b2Fixture*> fixtures;
   std::vector<ExactPart> parts;  // body coordinates
   Placement placement;           // as built
@@ -182,6 +199,7 @@ struct BodyState {
   PoseWatch watch;
   Vec2 syncedPos;  // world pose last pushed or written back
   float syncedRot = 0.0f;
+  std::vector<Collider*> colliders;  // the colliders whose fixtures sit on the body
 };
 
 struct JointState {
@@ -285,10 +303,27 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   struct PairState {
     int count = 0;  // touching fixture contacts between the two colliders
     bool trigger = false;
+    // One side's fixtures are being made again (a static shape leaving its shared body): the
+    // contact lives on if the new fixtures touch within the next step, and ends after it if not.
+    bool carried = false;
   };
-  std::unordered_map<detail::PairKey, PairState, detail::PairHash> touching;
+  using PairMap = std::unordered_map<detail::PairKey, PairState, detail::PairHash>;
+  PairMap touching;
+  /// Drops a pair, keeping the colliders' counts of pairs.
+  void erasePair(PairMap::iterator it);
   std::vector<detail::PairKey> ignoredPairs;
   std::vector<detail::ContactEvent> events;
+  int undelivered = 0;      // events not done yet
+  bool delivering = false;  // deliverEvents walks the list
+  /// Marks an event handed out (or dropped).
+  void markDone(detail::ContactEvent& e);
+  std::vector<detail::PairKey> carriedPairs;  // pairs to settle after the step
+  // Shared static bodies: every one, and by parent the one that still has room.
+  std::vector<std::unique_ptr<detail::SharedStatic>> sharedStatics;
+  std::unordered_map<const SceneObject*, detail::SharedStatic*> openShared;
+  // The whole world goes (the scene is destroyed): components leaving it skip Box2D, whose
+  // world frees everything at once, and send no events.
+  bool tearingDown = false;
   const Collider* flushing = nullptr;  // the collider whose events are handed out at its end
   std::vector<Joint*> jointScratch;
   int breakableJoints = 0;  // enabled joints with a break force, so the check can be skipped
@@ -332,6 +367,18 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
                         detail::ShapeBuild& out);
   /// Removes its fixtures (and its own static body).
   void detach(Collider& c);
+  /// Makes the fixtures of the built shapes on the collider's body.
+  void createFixtures(Collider& c, detail::ShapeBuild& build);
+  /// Builds a static collider's fixtures on the shared body of its parent.
+  void attachShared(Collider& c);
+  detail::SharedStatic& sharedBodyFor(const SceneObject* parent, int fixtures);
+  void releaseShared(detail::SharedStatic& shared, int fixtures);
+  /// Makes the collider's fixtures again with its contacts carried over: a contact that still
+  /// touches after the next step sends no events, one that does not ends then.
+  void rebuildCarrying(Collider& c);
+  void settleCarriedPairs();
+  /// A static collider's pose in the world, as its shared body's placement.
+  static detail::Placement worldPlacementOf(const SceneObject& o);
   /// Rebuilds the shape in place when the fixture layout allows (contacts survive), else anew.
   void reshape(Collider& c);
   /// Brings the collider's fixtures up to date with its settings, transform chain and layer.
@@ -374,6 +421,10 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   // ---- helpers ----
   /// Wakes the bodies in contact with `body`, so that they notice a change.
   static void wakeTouching(b2Body* body);
+  /// Wakes the bodies in contact with the collider's own fixtures.
+  static void wakeTouching(const Collider& c);
+  /// Wakes the sleeping bodies whose shapes overlap these fixtures' bounds.
+  void wakeOverlapping(std::span<b2Fixture* const> fixtures);
   /// Wakes the sleeping bodies whose shapes overlap the bounds of this body's shapes.
   void wakeOverlapping(b2Body* body);
   /// Asks Box2D to look for new pairs at the next step (after a refilter).

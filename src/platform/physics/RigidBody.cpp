@@ -101,7 +101,7 @@ void RigidBody::onEnable() {
 }
 
 void RigidBody::onDisable() {
-  if (!state_) return;
+  if (!state_ || state_->phys->tearingDown) return;
   // Out of the simulation: its contacts end, what rests on it falls.
   Physics::Impl::wakeTouching(state_->body);
   state_->body->SetEnabled(false);
@@ -400,12 +400,20 @@ void Physics::Impl::adoptCollider(RigidBody& rb, Collider* c) {
 }
 
 void Physics::Impl::releaseColliders(RigidBody& rb) {
+  if (tearingDown) {
+    // Its colliders leave with their own objects; the Box2D body goes with the world.
+    detail::BodyState& s = *rb.state_;
+    const auto i = static_cast<std::size_t>(s.index);
+    bodies[i] = bodies.back();
+    bodies[i].state->index = static_cast<int>(i);
+    bodies.pop_back();
+    unwatchBody(rb);
+    rb.state_.reset();
+    return;
+  }
   // The list is borrowed from releasing (and handed back) so that its room is kept.
   std::vector<Collider*> moving = std::move(releasing);
-  moving.clear();
-  for (Collider* c : colliders) {
-    if (c->state_->rigid == &rb) moving.push_back(c);
-  }
+  moving.assign(rb.state_->colliders.begin(), rb.state_->colliders.end());
   for (Collider* c : moving) detach(*c);
   detail::BodyState& s = *rb.state_;
   wakeTouching(s.body);
