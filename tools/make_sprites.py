@@ -320,6 +320,51 @@ def water_wave():
     return svg(3.4, 0.3, "centre", '<path d="%s" fill="#9ED8F5" fill-opacity="0.6"/>\n' % d)
 
 
+@sprite("waterfall")
+def waterfall():
+    # 1.2 x 2: falling water that repeats top to bottom (its material scrolls it). Streaks that
+    # run over the bottom edge are drawn again one height up, so the seam never shows; the long
+    # bands run past the top and bottom, so a picture made a little short of the sprite's shape
+    # still covers its edge rows.
+    W, H = 120, 200
+    body = ('<rect x="0" y="-10" width="%d" height="%d" fill="#2F8FD0" fill-opacity="0.9"/>\n'
+            '<rect x="0" y="-10" width="22" height="%d" fill="#1F6FA8" fill-opacity="0.9"/>\n'
+            '<rect x="98" y="-10" width="22" height="%d" fill="#1F6FA8" fill-opacity="0.9"/>\n'
+            % (W, H + 20, H + 20, H + 20))
+    rng = random.Random(20)
+    streaks = []
+    for lane in range(7):
+        x = 12 + lane * 16
+        y = rng.uniform(0, H)
+        while len(streaks) < 3 * (lane + 1):
+            length = rng.uniform(30, 70)
+            width = rng.choice((3, 4, 5))
+            streaks.append((x + rng.uniform(-2, 2), y % H, width, length))
+            y += length + rng.uniform(18, 40)
+    for x, y, w, length in streaks:
+        for shift in (0, -H):
+            if y + shift + length <= 0 or y + shift >= H:
+                continue
+            body += ('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="#9ED8F5" '
+                     'fill-opacity="0.6"/>\n' % (num(x - w / 2), num(y + shift), num(w),
+                                                  num(length), num(w / 2)))
+    body += ('<rect x="0" y="-10" width="4" height="%d" fill="%s"/>\n'
+             '<rect x="116" y="-10" width="4" height="%d" fill="%s"/>\n'
+             % (H + 20, OUTLINE, H + 20, OUTLINE))
+    return svg(1.2, 2, "centre", body)
+
+
+@sprite("waterfall_foam")
+def waterfall_foam():
+    # 1.8 x 0.6: white water where a waterfall lands, round puffs over a pale band.
+    puffs = [(30, 34, 22), (62, 26, 26), (96, 24, 28), (130, 28, 24), (154, 36, 20)]
+    body = '<rect x="8" y="34" width="164" height="22" rx="11" fill="#9ED8F5" fill-opacity="0.6"/>\n'
+    for x, y, r in puffs:
+        body += ('<circle cx="%d" cy="%d" r="%d" fill="#E8F6FD" fill-opacity="0.85" '
+                 'stroke="#9ED8F5" stroke-width="4"/>\n' % (x, y, r))
+    return svg(1.8, 0.6, "centre", body)
+
+
 @sprite("lava")
 def lava():
     # 2.5 x 2.4: molten rock with a toothed crust edge (what kills is warm and toothed).

@@ -248,12 +248,15 @@ Rope2D::Build Rope2D::makeBuild(SceneObject& holder, SceneObject& chainObject, S
   return b;
 }
 
-UseLineRenderer& Rope2D::addLine(SceneObject& holder, const Build& b) {
+UseLineRenderer& Rope2D::addLine(SceneObject& holder, const Build& b) const {
   UseLineRenderer* line = nullptr;
   holder.scene().build([&] {
     line = &holder.addComponent<UseLineRenderer>();
     line->ropeMaterial = b.ropeMat;
     line->width = b.ropeWidth;
+    line->followCamera = lineSettings.followCamera;
+    line->leavesEffect = lineSettings.leavesEffect;
+    line->useLeaves = static_cast<bool>(lineSettings.leavesEffect);
   });
   return *line;
 }

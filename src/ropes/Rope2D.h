@@ -11,7 +11,8 @@
 
 namespace engine {
 class DistanceJoint;
-}
+class ParticleEffect;
+}  // namespace engine
 
 namespace game {
 
@@ -35,6 +36,16 @@ class Rope2D {
   engine::Ref<engine::SceneObject> availableChainsHolder;
   /// The link pool; without one, links are fresh copies of the template.
   std::unique_ptr<PoolingSystem> ropePool;
+
+  /// What the line of the ropes built from now on is given besides its material and width:
+  /// whether the camera keeps following a character hanging on it, and the leaves it plays when
+  /// caught. A rope laid out in scene data carries these on its holder; a rope built at run
+  /// time takes them from here.
+  struct LineSettings {
+    bool followCamera = false;
+    engine::Ref<engine::ParticleEffect> leavesEffect;
+  };
+  LineSettings lineSettings;
 
   /// Finds (or makes) "Available Chains Holder" and fills a pool of `count` inactive copies of
   /// the link template named "availableChain" under it.
@@ -79,7 +90,7 @@ class Rope2D {
                          bool lockFirstChain, bool lockLastChain, bool connectToA, bool connectToB,
                          bool hideEndObjects, bool useLineRenderer, engine::MaterialAsset ropeMat,
                          float ropeWidth, int ropeLength, bool timed);
-  static UseLineRenderer& addLine(engine::SceneObject& holder, const Build& b);
+  UseLineRenderer& addLine(engine::SceneObject& holder, const Build& b) const;
   engine::Sequence timedBuild(Build b, float delay);
   engine::SceneObject* takeLink(engine::SceneObject& chainObject);
   /// Places the next link (steps 1 to 8 of a build); null when no link could be had.

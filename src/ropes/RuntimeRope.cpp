@@ -39,6 +39,8 @@ void RuntimeRope::describe(engine::TypeBuilder<RuntimeRope>& t) {
       .field("ropeMat", &RuntimeRope::ropeMat)
       .field("delay", &RuntimeRope::delay, engine::nonNegative())
       .field("ropeWidth", &RuntimeRope::ropeWidth)
+      .field("followCamera", &RuntimeRope::followCamera)
+      .field("leavesEffect", &RuntimeRope::leavesEffect)
       .field("createOnStart", &RuntimeRope::createOnStart)
       .op("Create", &RuntimeRope::CreateRequested)
       .op("Remove", &RuntimeRope::RemoveRequested);
@@ -141,6 +143,7 @@ void RuntimeRope::Create() {
   if (connectToB) prepareEnd(*pointB);
   SceneObject& holder = scene().createObject("Chains Holder");
   chainsHolder_ = holder;
+  rope_.lineSettings = {followCamera, leavesEffect};
   startSequence(rope_.CreateRopeWithDelay(holder, *chainObject, *pointA, *pointB, lockFirstChain,
                                           lockLastChain, connectToA, connectToB, hideEndChains,
                                           useLineRenderer, ropeMat, ropeWidth, ropeLength, delay));

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/data/Reflect.h"
+#include "platform/render/ParticleEffect.h"
 #include "ropes/Rope2D.h"
 
 namespace game {
@@ -43,6 +44,10 @@ class RuntimeRope : public engine::Component {
   float delay = 0.01f;
   /// The line's width; 0 or less: the template's drawn width.
   float ropeWidth = 0.0f;
+  /// The camera keeps following a character hanging on the ropes built here.
+  bool followCamera = false;
+  /// Optional: the leaves the ropes built here play when the character catches them.
+  engine::Ref<engine::ParticleEffect> leavesEffect;
   /// Build the ropes once when the scene starts, as key C does (scenes that hang their ropes
   /// from the start).
   bool createOnStart = false;

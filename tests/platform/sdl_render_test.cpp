@@ -399,6 +399,103 @@ TEST_P(SdlRenderTest, ASpriteShowsItsTextureThroughTheMaterialsOffsetAndScale) {
   }
 }
 
+// A scrolled or tiled upright sprite is drawn as pieces of one tile's look; the picture is the
+// one the look made for the whole tiled sprite shows, give or take the rounding of a boundary,
+// and scrolling it makes no new look.
+TEST_P(SdlRenderTest, AScrolledSpriteDrawnInPiecesLooksLikeItsWholeTiledLook) {
+  // 12 x 20 texels in a grid of 3 x 4 colours, the second row of cells see-through.
+  {
+    const Color grid[4][3] = {{kRed, kGreen, kBlue},
+                              {kYellow, kRed, kGreen},
+                              {kBlue, kYellow, kRed},
+                              {kGreen, kBlue, kYellow}};
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 12, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(png, nullptr);
+    for (int y = 0; y < 20; ++y) {
+      auto* row = static_cast<std::uint8_t*>(png->pixels) + y * png->pitch;
+      for (int x = 0; x < 12; ++x) {
+        const Color c = grid[y / 5][x / 4];
+        std::uint8_t* p = row + x * 4;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = y / 5 == 1 ? 128 : 255;
+      }
+    }
+    ASSERT_EQ(IMG_SavePNG(png, (assets / "sprites" / "grid.png").string().c_str()), 0);
+    SDL_FreeSurface(png);
+  }
+  box("Backing", {0.0f, 0.0f, 1.0f}, {8.0f, 8.0f}, {90, 90, 90, 255}, -1);
+  SpriteRenderer& s = box("Fall", {0.0f, 0.0f, 0.0f}, {3.0f, 5.0f}, {255, 255, 255, 255});
+  s.sprite.name = "grid";
+  Material& m = s.material();
+  struct Case {
+    const char* what;
+    Vec2 offset, scale;
+    bool flipX = false, flipY = false;
+    Color tint{255, 255, 255, 255};
+    Vec2 at{0.0f, 0.0f};
+  };
+  const Case cases[] = {
+      {"scrolled down", {0.0f, 0.3f}, {1.0f, 1.0f}},
+      {"scrolled far back", {0.2f, -7.7f}, {1.0f, 2.0f}},
+      {"three repeats", {0.0f, 0.55f}, {1.0f, 3.0f}},
+      {"fractional repeats both ways", {0.4f, 0.1f}, {2.5f, 1.5f}},
+      {"mirrored", {0.1f, 0.35f}, {1.0f, 2.0f}, true, true},
+      {"tinted see-through", {0.0f, 0.8f}, {1.0f, 2.0f}, false, false, {200, 255, 160, 150}},
+      {"past the top-left corner", {0.3f, 0.45f}, {2.0f, 2.0f}, false, false, {}, {-8.3f, 4.2f}},
+      {"past the bottom-right corner", {0.0f, 0.7f}, {1.0f, 2.0f}, false, false, {}, {8.1f, -4.0f}},
+  };
+  for (const Case& c : cases) {
+    s.object().setPosition({c.at.x, c.at.y, 0.0f});
+    // The sprite's box and a 2 pixel margin, within the picture.
+    const Vec2 corner = camera->worldToScreenPoint({c.at.x - 1.5f, c.at.y + 2.5f, 0.0f});
+    const int boxLeft = static_cast<int>(corner.x) - 2;
+    const int boxTop = kHeight - static_cast<int>(corner.y) - 2;
+    const int left = std::max(1, boxLeft), top = std::max(1, boxTop);
+    const int right = std::min(kWidth - 1, boxLeft + 54 + 4);
+    const int bottom = std::min(kHeight - 1, boxTop + 90 + 4);
+    const int w = right - left, h = bottom - top;
+    ASSERT_GT(w * h, 500) << c.what;
+    m.textureOffset = c.offset;
+    m.textureScale = c.scale;
+    s.flipX = c.flipX;
+    s.flipY = c.flipY;
+    s.color = c.tint;
+    renderer->setTiledInPieces(false);
+    const Image whole = frame();
+    renderer->setTiledInPieces(true);
+    const Image pieces = frame();
+    // A pixel differs when nothing within one pixel of it in the other picture matches: where
+    // the two ways round a boundary to neighbouring pixels, both pictures agree.
+    auto matchesNearby = [&](int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (distance(whole.at(x, y), pieces.at(x + dx, y + dy)) <= 60) return true;
+      return false;
+    };
+    int differing = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (!matchesNearby(x, y)) ++differing;
+    // Rows and columns where a cell edge blends differently stay under 3 percent; a bad piece
+    // (scrolled the wrong way, a tile's wrong part) differs over a fifth or more.
+    EXPECT_LE(differing, w * h * 3 / 100) << c.what << ": " << differing << " of " << w * h;
+  }
+
+  // Scrolling a whole height in 90 steps reuses the one tile look.
+  s.object().setPosition({0.0f, 0.0f, 0.0f});
+  m.textureOffset = {0.0f, 0.0f};
+  m.textureScale = {1.0f, 2.0f};
+  frame();
+  const std::size_t looks = renderer->baked().count();
+  for (int step = 1; step <= 90; ++step) {
+    m.textureOffset = {0.0f, step / 90.0f};
+    frame();
+  }
+  EXPECT_EQ(renderer->baked().count(), looks);
+}
+
 TEST_P(SdlRenderTest, ALineRepeatsItsTextureAsItsMaterialTiles) {
   writeTwoTonePng(assets / "sprites" / "vine.png", 16, 4, kRed, kGreen);
   Material vine;

@@ -267,6 +267,29 @@ TEST(RopeBuild, TheTemplateIsCheckedWhenTheComponentStarts) {
 
 // ---- keys, the ring, removal ----
 
+// A rope built at run time has no holder of its own in scene data to say how its line behaves:
+// the builder hands its follow flag and leaves to the line, plain or not.
+TEST(RopeBuild, TheLineTakesTheFollowFlagAndTheLeavesFromTheBuilder) {
+  for (bool given : {false, true}) {
+    SCOPED_TRACE(given);
+    RopeWorld w;
+    engine::ParticleEffect* leaves = nullptr;
+    w.scene.build(
+        [&] { leaves = &w.scene.createObject("Leaves").addComponent<engine::ParticleEffect>(); });
+    w.runtime->useLineRenderer = true;
+    w.runtime->followCamera = given;
+    if (given) w.runtime->leavesEffect = leaves;
+    w.start();
+    w.buildAll();
+    ASSERT_NE(w.holder(), nullptr);
+    const auto* line = w.holder()->getComponent<game::UseLineRenderer>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->followCamera, given);
+    EXPECT_EQ(line->useLeaves, given);
+    EXPECT_EQ(line->leavesEffect.get(), given ? leaves : nullptr);
+  }
+}
+
 TEST(RopeBuild, KeyCBuildsAndKeyRRemoves) {
   RopeWorld w;
   auto input = std::make_unique<engine::ScriptedInput>();

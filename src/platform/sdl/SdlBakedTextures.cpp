@@ -36,6 +36,7 @@ void SdlBakedTextures::clear() {
 
 void SdlBakedTextures::reset(SDL_Renderer* renderer, bool direct) {
   clear();
+  made_ = 0;
   renderer_ = renderer;
   direct_ = direct;
 }
@@ -73,6 +74,7 @@ const SdlBakedTextures::Baked* SdlBakedTextures::get(const BakedLook& look,
       SDL_SetTextureBlendMode(e.baked.texture,
                               e.baked.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     bytes_ += e.bytes;
+    ++made_;
     if (bytes_ > kBudgetBytes) evict();
     it = entries_.emplace(look, std::move(e)).first;
   }

@@ -70,6 +70,8 @@ class SdlBakedTextures {
 
   static constexpr std::size_t kBudgetBytes = std::size_t{64} << 20;
   std::size_t count() const { return entries_.size(); }
+  /// Looks made since the last reset (a look dropped and needed again counts again).
+  std::size_t made() const { return made_; }
   std::size_t bytes() const { return bytes_; }
 
  private:
@@ -89,6 +91,7 @@ class SdlBakedTextures {
   std::unordered_map<BakedLook, Entry, Hash> entries_;
   std::size_t bytes_ = 0;
   std::uint64_t uses_ = 0;
+  std::size_t made_ = 0;
 };
 
 /// RGBA packed into one number (for BakedLook).

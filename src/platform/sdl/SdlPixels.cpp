@@ -194,6 +194,12 @@ inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
   return src + (rb | ag);
 }
 
+// A premultiplied pixel with its alpha (and so its colour) scaled by m / 256.
+inline std::uint32_t scaleAlpha(std::uint32_t c, std::uint32_t m) {
+  return ((((c >> 24) * m) >> 8) << 24) | (((((c >> 16) & 0xFF) * m) >> 8) << 16) |
+         (((((c >> 8) & 0xFF) * m) >> 8) << 8) | (((c & 0xFF) * m) >> 8);
+}
+
 }  // namespace
 
 void drawPicture(const PreparedPicture& p, SDL_Surface* target, int x, int y, Color tint) {
@@ -227,6 +233,62 @@ void drawPicture(const PreparedPicture& p, SDL_Surface* target, int x, int y, Co
           const std::uint32_t b = (((c & 0xFF) * bMul) >> 8) * aMul >> 8;
           dst[px] = over((a << 24) | (r << 16) | (g << 8) | b, dst[px]);
         }
+      }
+    }
+  }
+}
+
+void drawPicturePart(const PreparedPicture& p, SDL_Surface* target, int srcX, int srcY, int srcW,
+                     int srcH, int x, int y, int w, int h, Color tint) {
+  srcX = std::clamp(srcX, 0, p.width);
+  srcY = std::clamp(srcY, 0, p.height);
+  srcW = std::min(srcW, p.width - srcX);
+  srcH = std::min(srcH, p.height - srcY);
+  if (srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) return;
+  const int y0 = std::max(0, -y), y1 = std::min(h, target->h - y);
+  const int x0 = std::max(0, -x), x1 = std::min(w, target->w - x);
+  if (y0 >= y1 || x0 >= x1) return;
+  const bool plain = tint == Color{255, 255, 255, 255};
+  const std::uint32_t aMul = tint.a + 1u;
+  // A part drawn 1:1 copies its opaque runs; a stretched one (a pixel more or less, where a
+  // tile boundary was rounded) takes each target pixel from the nearest picture column.
+  const bool sameWidth = srcW == w;
+  for (int py = y0; py < y1; ++py) {
+    const int sy = srcY + (h == srcH ? py : static_cast<int>((py + 0.5) * srcH / h));
+    std::uint32_t* dst = row(target, y + py) + x;
+    const std::uint32_t* src =
+        &p.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(p.width)];
+    for (std::size_t i = p.rowRuns[static_cast<std::size_t>(sy)];
+         i < p.rowRuns[static_cast<std::size_t>(sy) + 1]; ++i) {
+      const PreparedPicture::Run& run = p.runs[i];
+      if (sameWidth) {
+        const int from = std::max(run.start - srcX, x0);
+        const int to = std::min(run.start + run.length - srcX, x1);
+        if (from >= to) continue;
+        if (plain && run.opaque) {
+          std::memcpy(dst + from, src + srcX + from, static_cast<std::size_t>(to - from) * 4);
+          continue;
+        }
+        for (int px = from; px < to; ++px) {
+          const std::uint32_t c = src[srcX + px];
+          dst[px] = over(plain ? c : scaleAlpha(c, aMul), dst[px]);
+        }
+        continue;
+      }
+      // Target columns whose nearest picture column lies in this run.
+      const int runFrom = run.start - srcX, runTo = run.start + run.length - srcX;
+      if (runTo <= 0 || runFrom >= srcW) continue;
+      const int from = std::max(
+          x0, static_cast<int>(
+                  std::ceil((std::max(0, runFrom) * static_cast<double>(w)) / srcW - 0.5)));
+      const int to = std::min(
+          x1, static_cast<int>(
+                  std::ceil((std::min(srcW, runTo) * static_cast<double>(w)) / srcW - 0.5)));
+      for (int px = from; px < to; ++px) {
+        const int sx = srcX + std::clamp(static_cast<int>((px + 0.5) * srcW / w),
+                                         std::max(0, runFrom), std::min(srcW, runTo) - 1);
+        const std::uint32_t c = src[sx];
+        dst[px] = over(plain ? c : scaleAlpha(c, aMul), dst[px]);
       }
     }
   }

@@ -54,5 +54,11 @@ PreparedPicture preparePicture(SDL_Surface* source);
 /// there. With a `tint` other than white every pixel is multiplied by it first.
 void drawPicture(const PreparedPicture& picture, SDL_Surface* target, int x, int y,
                  Color tint = {255, 255, 255, 255});
+/// Draws the part (srcX, srcY, srcW, srcH) of the picture over the rectangle (x, y, w, h) of
+/// `target` (clipped), each target pixel showing the nearest picture pixel; 1:1 when the sizes
+/// match.
+void drawPicturePart(const PreparedPicture& picture, SDL_Surface* target, int srcX, int srcY,
+                     int srcW, int srcH, int x, int y, int w, int h,
+                     Color tint = {255, 255, 255, 255});
 
 }  // namespace engine

@@ -258,6 +258,12 @@ void SdlRenderer::drawSprite(const SpriteRenderer& s) {
       // A texture offset or scale is drawn from a look made with it, on every path.
       const bool plainTexture =
           material.textureOffset == Vec2(0.0f, 0.0f) && material.textureScale == Vec2(1.0f, 1.0f);
+      if (!plainTexture && tiledInPieces_ && isUpright(rotation) &&
+          drawTiledSprite(sprite, s.sprite.name, centre, size, s.mirroredX(), flipY, tint,
+                          material)) {
+        ++stats_.sprites;
+        return;
+      }
       if ((path_ == DrawPath::ScaledTextures && plainTexture) ||
           !drawBakedSprite(sprite, s.sprite.name, centre, size, rotation, s.mirroredX(), flipY,
                            tint, material))
@@ -328,6 +334,109 @@ bool SdlRenderer::drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::st
   if (!baked) return false;
   drawBaked(*baked, centre, Color{255, 255, 255, tint.a});
   return true;
+}
+
+namespace {
+
+// Splits `length` picture pixels showing `repeats` tiles of `tile` pixels, the first pixel at
+// texture position `start` (in tiles, growing along the picture), into runs that each stay
+// inside one tile. Boundaries are rounded once from exact positions, so nothing drifts across
+// many repeats.
+void tileSpans(int length, double start, double repeats, int tile, std::vector<TileSpan>& out) {
+  out.clear();
+  const double perTile = length / repeats;  // picture pixels a tile covers
+  double at = 0.0;
+  double index = std::floor(start);
+  while (at < length) {
+    const double end = std::min<double>(length, (index + 1.0 - start) * perTile);
+    const double from = start + at / perTile - index, to = start + end / perTile - index;
+    TileSpan span;
+    span.dst = static_cast<int>(std::lround(at));
+    span.dstLength = static_cast<int>(std::lround(end)) - span.dst;
+    span.src = std::clamp(static_cast<int>(std::lround(from * tile)), 0, tile - 1);
+    span.srcLength =
+        std::clamp(static_cast<int>(std::lround(to * tile)), span.src + 1, tile) - span.src;
+    if (span.dstLength > 0) out.push_back(span);
+    at = end;
+    index += 1.0;
+  }
+}
+
+}  // namespace
+
+// A sprite whose material offsets or tiles its texture, drawn from one look of a single tile as
+// its wrapped pieces (up to four source rectangles a repeat): a scrolling texture costs no new
+// look a frame. The pieces cover the same pixels as the tiled look drawBakedSprite makes.
+bool SdlRenderer::drawTiledSprite(const SdlTextureCache::Sprite& sprite, std::string_view name,
+                                  Vec2 centre, Vec2 size, bool flipX, bool flipY, Color tint,
+                                  const Material& material) {
+  const Vec2 scale = material.textureScale;
+  constexpr float kMaxRepeats = 64.0f;  // finer tiling is cheaper as one look
+  if (!(scale.x > 0.0f && scale.y > 0.0f && scale.x <= kMaxRepeats && scale.y <= kMaxRepeats))
+    return false;
+  const int width = SdlBakedTextures::quantize(pixels(size.x));
+  const int height = SdlBakedTextures::quantize(pixels(size.y));
+  if (width > kMaxSpriteSide || height > kMaxSpriteSide) return false;
+  const int tileW = static_cast<int>(std::lround(width / scale.x));
+  const int tileH = static_cast<int>(std::lround(height / scale.y));
+  if (tileW < 2 || tileH < 2) return false;
+
+  BakedLook look;
+  look.sprite = std::string(name);
+  look.width = tileW;
+  look.height = tileH;
+  Color madeTint = tint;
+  madeTint.a = 255;
+  look.tint = packed(madeTint);
+  look.flipX = flipX;
+  look.flipY = flipY;
+  const SdlBakedTextures::Baked* tile = baked_.get(look, [&]() -> SDL_Surface* {
+    SDL_Surface* out = SdlTextureCache::picture(sprite, tileW, tileH);
+    if (out && (flipX || flipY)) {
+      SDL_Surface* mirrored = mirroredSurface(out, flipX, flipY);
+      SDL_FreeSurface(out);
+      out = mirrored;
+    }
+    if (out) tintSurface(out, madeTint);
+    return out;
+  });
+  if (!tile || tile->width != tileW || tile->height != tileH) return false;
+
+  // Texture u grows to the right from the offset; v grows upward, so going down the picture
+  // walks the tile's rows from the top at minus the texture position of the top edge.
+  const double offsetX = material.textureOffset.x, offsetY = material.textureOffset.y;
+  tileSpans(width, offsetX - std::floor(offsetX), scale.x, tileW, columns_);
+  const double top = offsetY + scale.y;
+  tileSpans(height, -(top - std::floor(top)), scale.y, tileH, rows_);
+
+  const int x0 = static_cast<int>(std::lround(centre.x - width * 0.5f));
+  const int y0 = static_cast<int>(std::lround(centre.y - height * 0.5f));
+  const Color drawTint{255, 255, 255, tint.a};
+  if (tile->picture) SDL_RenderFlush(renderer_);  // what SDL has queued goes under it
+  for (const TileSpan& r : rows_) {
+    for (const TileSpan& c : columns_) {
+      const SDL_Rect src{c.src, r.src, c.srcLength, r.srcLength};
+      const SDL_Rect dst{x0 + c.dst, y0 + r.dst, c.dstLength, r.dstLength};
+      drawBakedPart(*tile, src, dst, drawTint);
+    }
+  }
+  return true;
+}
+
+void SdlRenderer::drawBakedPart(const SdlBakedTextures::Baked& baked, const SDL_Rect& src,
+                                const SDL_Rect& dst, Color tint) {
+  if (baked.picture) {
+    drawPicturePart(*baked.picture, video_.surface(), src.x, src.y, src.w, src.h, dst.x, dst.y,
+                    dst.w, dst.h, tint);
+    return;
+  }
+  const bool plain = tint == Color{255, 255, 255, 255};
+  const bool blendOnce = baked.opaque && tint.a < 255;
+  if (!plain) SDL_SetTextureAlphaMod(baked.texture, tint.a);
+  if (blendOnce) SDL_SetTextureBlendMode(baked.texture, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer_, baked.texture, &src, &dst);
+  if (blendOnce) SDL_SetTextureBlendMode(baked.texture, SDL_BLENDMODE_NONE);
+  if (!plain) SDL_SetTextureAlphaMod(baked.texture, 255);
 }
 
 // The texture a sprite is drawn scaled from: for an SVG sprite one rasterised at about the drawn

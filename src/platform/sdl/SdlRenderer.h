@@ -25,6 +25,7 @@
 #include "platform/sdl/SdlTextureCache.h"
 #include "platform/sdl/SdlVignette.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -55,6 +56,12 @@ struct SdlView {
   }
   /// The world rectangle the picture shows.
   Rect visibleWorld() const;
+};
+
+/// One run of a tiled axis: `srcLength` pixels of a tile from `src` drawn over `dstLength`
+/// pixels of the picture from `dst`.
+struct TileSpan {
+  int src = 0, srcLength = 0, dst = 0, dstLength = 0;
 };
 
 class SdlRenderer {
@@ -122,6 +129,10 @@ class SdlRenderer {
   /// Uses another path (tests draw the window's paths off-screen). Direct needs an off-screen
   /// target and is ignored without one. Every look is made again.
   void setDrawPath(DrawPath path);
+  /// Whether an upright sprite with a tiled or scrolling texture is drawn as pieces of one
+  /// tile's look (the default) or from a look made for its whole tiled picture, one look per
+  /// pixel of scroll (benchmarks and tests compare the two).
+  void setTiledInPieces(bool on) { tiledInPieces_ = on; }
 
  private:
   struct Item {
@@ -143,6 +154,12 @@ class SdlRenderer {
   bool drawBakedSprite(const SdlTextureCache::Sprite& sprite, std::string_view name, Vec2 centre,
                        Vec2 size, float rotation, bool flipX, bool flipY, Color tint,
                        const Material& material);
+  /// An upright sprite with a tiled or offset texture as pieces of one tile's look; false
+  /// when it cannot be drawn so (the tiled look is made instead).
+  bool drawTiledSprite(const SdlTextureCache::Sprite& sprite, std::string_view name, Vec2 centre,
+                       Vec2 size, bool flipX, bool flipY, Color tint, const Material& material);
+  void drawBakedPart(const SdlBakedTextures::Baked& baked, const SDL_Rect& src, const SDL_Rect& dst,
+                     Color tint);
   void drawScaled(SDL_Texture* texture, Vec2 centre, Vec2 size, float rotation, bool flipX,
                   bool flipY, Color tint);
   void drawBaked(const SdlBakedTextures::Baked& baked, Vec2 centre,
@@ -171,6 +188,8 @@ class SdlRenderer {
   Stats stats_;
   bool debugOverlay_ = false;
   std::vector<Item> items_;
+  std::vector<TileSpan> columns_, rows_;
+  bool tiledInPieces_ = true;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   SdlVignette vignette_;
