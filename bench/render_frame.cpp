@@ -8,7 +8,8 @@
 // parallax rows drifting and recycling, the clips running; the stretch drawn once before timing,
 // so the sprites' looks are made): at 1280x720 (goal for the busiest:
 // at most 4 ms) and on a 2400x1080 phone (at most 8 ms); and scene 1 loaded and drawn once from
-// empty caches, so every sprite is rasterised (goal: under 100 ms).
+// empty caches, so every sprite is rasterised (goal: under 100 ms). And scene 1 beside
+// thousands of renderers far off screen: drawing costs the same with them as without.
 
 #include <benchmark/benchmark.h>
 
@@ -328,6 +329,44 @@ BENCHMARK(BM_DrawPlaySceneArt)
     ->ArgNames({"scene", "w", "h"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
+
+// Scene 1 at 1280x720 with `range(0)` more sprite renderers and `range(0) / 50` particle effects
+// far off screen (a level much larger than the view): the drawing cost should not grow with
+// them, as nothing of them is drawn.
+void BM_DrawScene1BesideOffScreenContent(benchmark::State& state) {
+  const int extra = static_cast<int>(state.range(0));
+  auto video = openVideo(1280, 720);
+  auto scene = loadScene("Scene_1", 1280, 720);
+  scene->build([&] {
+    SceneObject& far = scene->createObject("FarContent");
+    far.setPosition({5000.0f, 0.0f, 0.0f});
+    for (int i = 0; i < extra; ++i) {
+      SceneObject& o = scene->createObject("Far", &far);
+      o.setLocalPosition({static_cast<float>(i % 100) * 2.0f, static_cast<float>(i / 100), 0.0f});
+      auto& sprite = o.addComponent<SpriteRenderer>();
+      sprite.size = {1.0f, 1.0f};
+      if (i % 50 == 0) o.addComponent<ParticleEffect>().emissionRate = 20.0f;
+    }
+  });
+  SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
+  scene->advance(150);
+  renderer.draw(*scene);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene->advance(1);
+    state.ResumeTiming();
+    renderer.draw(*scene);
+    video->present();
+  }
+  state.counters["off_screen"] = extra;
+  state.counters["culled"] = renderer.stats().culled;
+}
+BENCHMARK(BM_DrawScene1BesideOffScreenContent)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // Loading scene 1 and drawing its first frame with empty caches: every sprite in view is
 // rasterised from its SVG source.

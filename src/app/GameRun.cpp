@@ -283,6 +283,10 @@ class GameRun {
 
   void makeRenderer() {
     renderer_ = std::make_unique<engine::SdlRenderer>(*video_, scene_->log(), opt_.assetDir);
+    // The pictures of every scene loaded from now on are read with it.
+    scene_->preloadSprite = [this](const engine::SpriteAsset& s) {
+      renderer_->textures().get(s.name);
+    };
     renderer_->drawInterface = [this](engine::SdlRenderer& r) {
       paintInterface(*scene_, r);
       if (engine::UiButton* b = focus_.focused(*scene_); b && !dialog_.isOpen())

@@ -97,6 +97,7 @@ class ObservedAudio : public engine::Audio {
     report_.soundPlayed(clip.name, true);
   }
   void update(double unscaledTime) override { inner_->update(unscaledTime); }
+  void preload(const engine::SoundClip& clip) override { inner_->preload(clip); }
 
  private:
   std::unique_ptr<engine::Audio> inner_;

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -98,17 +99,33 @@ void PlayerMovement::onPhysicsStep() {
   if (playerIsMoving) MovePlayer(swipeValueHor, currTouch, speedMove);
 }
 
-bool PlayerMovement::testGround() const {
+// Both tests ask whether anything on the ground layers overlaps a probe under the feet, every
+// frame from nearly the same place: what was found last frame is tested first, and the world is
+// searched only when that no longer answers yes. The answer is the search's.
+bool PlayerMovement::testGround() {
   if (!needed(groundState, "groundState")) return false;
-  return scene().physics().overlapCapsule(groundState->position().xy(), groundStateSize,
-                                          engine::CapsuleDirection::Vertical, 0.0f,
-                                          groundLayer) != nullptr;
+  const engine::Physics& physics = scene().physics();
+  const engine::Vec2 at = groundState->position().xy();
+  constexpr auto kVertical = engine::CapsuleDirection::Vertical;
+  if (const engine::Collider* last = groundFound.get();
+      last && physics.overlapsCapsule(*last, at, groundStateSize, kVertical, 0.0f, groundLayer))
+    return true;
+  engine::Collider* found =
+      physics.overlapCapsule(at, groundStateSize, kVertical, 0.0f, groundLayer);
+  groundFound.reset(found);
+  return found != nullptr;
 }
 
-bool PlayerMovement::testGroundLimit() const {
+bool PlayerMovement::testGroundLimit() {
   if (!needed(groundStateLimit, "groundStateLimit")) return false;
-  return scene().physics().overlapCircle(groundStateLimit->position().xy(), kGroundLimitRadius,
-                                         groundLayer) != nullptr;
+  const engine::Physics& physics = scene().physics();
+  const engine::Vec2 at = groundStateLimit->position().xy();
+  if (const engine::Collider* last = limitFound.get();
+      last && physics.overlapsCircle(*last, at, kGroundLimitRadius, groundLayer))
+    return true;
+  engine::Collider* found = physics.overlapCircle(at, kGroundLimitRadius, groundLayer);
+  limitFound.reset(found);
+  return found != nullptr;
 }
 
 // ---- the input pass ----

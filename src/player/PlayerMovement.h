@@ -10,6 +10,7 @@
 namespace engine {
 class Animator;
 class AudioSource;
+class Collider;
 class ParticleEffect;
 class RigidBody;
 }  // namespace engine
@@ -101,8 +102,8 @@ class PlayerMovement : public engine::Component {
   engine::Sequence NotGrounded();
   void PlayerOnTerrainLimit();
 
-  bool testGround() const;
-  bool testGroundLimit() const;
+  bool testGround();
+  bool testGroundLimit();
   bool onLeftHalf(const engine::Touch& touch) const;
   void registerJumpFinger(const engine::Touch& touch);
   void steer(const engine::Touch& touch);
@@ -116,6 +117,8 @@ class PlayerMovement : public engine::Component {
   engine::Ref<PlayerRope> playerRope;
   engine::Ref<PlayerState> playerState;
   engine::Ref<engine::RigidBody> rb;
+  engine::Ref<engine::Collider> groundFound;  // what the ground tests found last time
+  engine::Ref<engine::Collider> limitFound;
   float runSwipeDistX = 50.0f;
   engine::Vec3 flipScale;
   engine::Touch currTouch{};

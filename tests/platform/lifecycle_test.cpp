@@ -90,6 +90,59 @@ TEST(Lifecycle, ADisabledComponentGetsNoFramesAndStartsOnlyOnceEnabled) {
   EXPECT_EQ(j.count("A.start"), 1);
 }
 
+// Writes its start into the journal and activates the objects in `wake`.
+class Waker : public Component {
+ public:
+  Journal* journal = nullptr;
+  std::vector<SceneObject*> wake;
+  void onStart() override {
+    journal->add(object().name(), "start");
+    for (SceneObject* o : wake) o->setActive(true);
+  }
+};
+
+// Components wait for their start whatever their object's state, and start in creation order: a
+// component on an object that was inactive when a start pass looked starts in its place once
+// the object is active, even when that happens in the middle of a pass.
+TEST(Lifecycle, StartsKeepCreationOrderWhenInactiveObjectsWakeUp) {
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  auto starts = [&j] {
+    std::vector<std::string> out;
+    for (const std::string& l : j.lines)
+      if (l.ends_with(".start") || l.ends_with(".physics")) out.push_back(l);
+    j.clear();
+    return out;
+  };
+  auto sleeper = [&](const std::string& name) -> SceneObject& {
+    SceneObject& o = test::addProbe(scene, j, name).object();
+    o.setActive(false);
+    return o;
+  };
+  SceneObject& a = sleeper("A");
+  Waker* waker = nullptr;
+  scene.build([&] {
+    waker = &scene.createObject("B").addComponent<Waker>();
+    waker->journal = &j;
+  });
+  waker->wake = {&sleeper("C"), &a};
+  test::addProbe(scene, j, "D");
+  j.clear();
+  scene.frame(0.02f);  // one physics step: the step's start pass, then the frame's
+  // C is woken ahead of the pass's place and starts in it; A, behind it, in the next pass.
+  EXPECT_EQ(starts(), (std::vector<std::string>{"B.start", "C.start", "D.start", "C.physics",
+                                                "D.physics", "A.start"}));
+
+  SceneObject& e = sleeper("E");
+  test::addProbe(scene, j, "F");
+  scene.frame(0.0f);  // F starts; E was looked at and left
+  EXPECT_EQ(starts(), (std::vector<std::string>{"F.start"}));
+  test::addProbe(scene, j, "G");
+  e.setActive(true);  // after G was created, yet E came first
+  scene.frame(0.0f);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"E.start", "G.start"}));
+}
+
 // Adds a Probe to its own object during its first onFrame.
 class Spawner : public Component {
  public:

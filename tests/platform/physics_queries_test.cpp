@@ -240,6 +240,60 @@ TEST(PhysicsQueries, MasksTriggersAndSwitchedOffCollidersDecideWhatIsSeen) {
   EXPECT_EQ(physics.overlapPoint({0.0f, 0.0f}, LayerMask::of(5)), solid);
 }
 
+// Asked about one collider, the overlap tests answer as the whole query does: the collider is
+// reported exactly when the query of the same arguments lists it. Probes swept over a floor, a
+// trigger zone and a body, under masks, with triggers seen or not, and with the collider, its
+// object or its body switched off.
+TEST(PhysicsQueries, OneColliderIsReportedExactlyWhenTheQueryListsIt) {
+  Scene scene;
+  BoxCollider *floor = nullptr, *zone = nullptr;
+  RigidBody* crate = nullptr;
+  scene.build([&] {
+    floor = &addGround(scene, "Floor", {0.0f, -0.5f}, {4.0f, 1.0f}, 3);
+    zone = &addZone(scene, "Zone", {3.0f, 0.5f}, {1.0f, 1.0f}, 4);
+    crate = &addBox(scene, "Crate", {-1.5f, 0.5f}, {1.0f, 1.0f}, 3);
+  });
+  scene.advance(2);
+  engine::Physics& physics = scene.physics();
+  const std::vector<Collider*> colliders{floor, zone, crate->object().getComponent<Collider>()};
+  int reported = 0;
+  auto agree = [&](const std::string& state) {
+    for (LayerMask mask : {LayerMask::all(), LayerMask::of(3), LayerMask::of(4)}) {
+      for (float x = -3.0f; x <= 4.0f; x += 0.25f) {
+        for (float y : {0.3f, 0.5f + kGap, 1.2f}) {
+          const Vec2 at{x, y};
+          const auto circle = physics.overlapCircleAll(at, 0.3f, mask);
+          const auto capsule =
+              physics.overlapCapsuleAll(at, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, mask);
+          for (const Collider* c : colliders) {
+            const bool inCircle = std::count(circle.begin(), circle.end(), c) > 0;
+            const bool inCapsule = std::count(capsule.begin(), capsule.end(), c) > 0;
+            reported += inCircle + inCapsule;
+            EXPECT_EQ(physics.overlapsCircle(*c, at, 0.3f, mask), inCircle)
+                << state << ": circle at " << x << ", " << y << " on " << c->object().name();
+            EXPECT_EQ(physics.overlapsCapsule(*c, at, {0.4f, 1.0f}, CapsuleDirection::Vertical,
+                                              0.0f, mask),
+                      inCapsule)
+                << state << ": capsule at " << x << ", " << y << " on " << c->object().name();
+          }
+        }
+      }
+    }
+  };
+  agree("all on");
+  EXPECT_GT(reported, 0);
+  physics.queriesHitTriggers = false;
+  agree("triggers not seen");
+  physics.queriesHitTriggers = true;
+  floor->setEnabled(false);
+  zone->object().setActive(false);
+  crate->setEnabled(false);  // its body leaves the simulation, its collider stays on
+  scene.advance(1);
+  reported = 0;
+  agree("switched off");
+  EXPECT_EQ(reported, 0);
+}
+
 /// Writes down what the debug view hands out.
 struct Recorder : engine::DebugDrawSink {
   std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEffect.h"
@@ -124,6 +125,61 @@ TEST(ParticleEffect, TheSameSeedGivesTheSameParticles) {
   // Each particle flies straight from where the effect stands, at the start speed.
   for (const auto& p : a.fx->particles())
     EXPECT_NEAR(Vec3::distance(p.position, {1.0f, 2.0f, 0.0f}), 2.0f * p.age, 1e-4f);
+}
+
+// An effect far from the camera defers its particles' motion; whatever is read of it, at any
+// time, is what the effect shows when simulated in full, and it draws the same random numbers
+// (the emission, held at a cap that particles' deaths free room under, goes on as ever).
+TEST(ParticleEffect, FarFromTheCameraItShowsExactlyWhatAFullSimulationShows) {
+  struct Run {
+    EffectScene s{5};
+    SceneObject* camera = nullptr;
+    explicit Run(float cameraX) {
+      s.fx->gravityModifier = 0.5f;
+      s.fx->emissionRate = 30.0f;
+      s.fx->maxParticles = 20;
+      s.fx->lifetime = 0.9f;
+      camera = &s.scene.createObject("Camera");
+      camera->setTag("MainCamera");
+      camera->addComponent<Camera>();
+      camera->setPosition({cameraX, 2.0f, -10.0f});
+    }
+    void frames(int n) {
+      for (int i = 0; i < n; ++i) {
+        SceneObject& emitter = s.fx->object();  // the emitter moves: each particle keeps its start
+        emitter.setPosition(emitter.position() + Vec3{0.01f, 0.0f, 0.0f});
+        s.scene.advance(1);
+      }
+    }
+  };
+  auto same = [](Run& full, Run& deferred, const char* when) {
+    const auto& a = full.s.fx->particles();
+    const auto& b = deferred.s.fx->particles();
+    ASSERT_EQ(a.size(), b.size()) << when;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].position, b[i].position) << when << ", particle " << i;
+      EXPECT_EQ(a[i].velocity, b[i].velocity) << when << ", particle " << i;
+      EXPECT_EQ(a[i].age, b[i].age) << when << ", particle " << i;
+    }
+  };
+  // Read after a short time away, and after long enough for the kept steps to be trimmed.
+  for (int away : {45, 400}) {
+    Run full(1.0f), deferred(5000.0f);
+    full.frames(away);
+    deferred.frames(away);
+    EXPECT_FALSE(full.s.fx->outOfSight());
+    EXPECT_TRUE(deferred.s.fx->outOfSight());
+    same(full, deferred, "read from afar");
+    deferred.frames(10);  // read, then left far away again
+    full.frames(10);
+    deferred.camera->setPosition({full.camera->position().x, 2.0f, -10.0f});
+    EXPECT_FALSE(deferred.s.fx->outOfSight());
+    same(full, deferred, "come into view");
+    full.frames(30);
+    deferred.frames(30);
+    same(full, deferred, "in view");
+    EXPECT_EQ(full.s.scene.random().range(0.0f, 1.0f), deferred.s.scene.random().range(0.0f, 1.0f));
+  }
 }
 
 TEST(ParticleEffect, HugeRatesAndCapsSetByCodeAreHeldToTheFormatsLimits) {

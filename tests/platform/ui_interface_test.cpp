@@ -316,6 +316,32 @@ TEST(UiCanvas, ItsInterfaceCameraSwitchedOffHidesIt) {
   camera.setEnabled(true);
   EXPECT_TRUE(run.overUI(play));
   EXPECT_EQ(run.probe().count, 1);
+
+  // A finger on a button when the camera goes off is let go: lifted after the camera is back
+  // on, it clicks nothing. Hidden for several frames, the canvas lets go once and then rests.
+  const std::int64_t f = run.nextFrame();
+  run.script->touchDown(f, 0, play);
+  run.script->touchUp(f + 5, 0);
+  run.scene->advance(1);
+  camera.setEnabled(false);
+  run.scene->advance(3);
+  camera.setEnabled(true);
+  run.scene->advance(2);
+  EXPECT_EQ(run.probe().count, 1);
+}
+
+// Canvases of the same sortOrder are drawn in hierarchy order, which moving an object under
+// another parent changes (not in the order they were made).
+TEST(UiCanvas, TiesInSortOrderFollowTheHierarchy) {
+  UiRun run;
+  run.object("Overlay").getComponent<UiCanvas>()->sortOrder = 0;  // as the Canvas
+  auto firstAndLast = [&run] {
+    const std::vector<UiElement*> drawn = uiDrawList(*run.scene);
+    return std::pair{drawn.front()->object().name(), drawn.back()->object().name()};
+  };
+  EXPECT_EQ(firstAndLast().first, "Toast");
+  run.object("Overlay").setParent(&run.object("Probe"), true);  // a root after the Canvas
+  EXPECT_EQ(firstAndLast().second, "Toast");
 }
 
 TEST(UiCanvas, ShowAndHideAreCallableFromDataLikeButtonsAndAnimationEvents) {

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "support/character_fixture.h"
 
 namespace {
@@ -114,6 +120,33 @@ TEST(Falls, ARealDropFromTheHighLedgeKillsAndFromTheLowLedgeDoesNot) {
     w.steer(150.0f);
     ASSERT_GT(w.stepUntil([&] { return w.oneShots("player_land") > 0; }, 200), 0);
     EXPECT_EQ(w.state().playerDeath, c.dies);
+  }
+}
+
+// The ground test remembers what it stood on; ground that goes away under the character, in any
+// of the ways it can, is no longer found the very next frame.
+TEST(Falls, GroundTakenAwayUnderTheCharacterNoLongerHoldsItUp) {
+  const std::vector<std::pair<const char*, std::function<void(engine::Collider&)>>> ways{
+      {"switched off", [](engine::Collider& c) { c.setEnabled(false); }},
+      {"its object deactivated", [](engine::Collider& c) { c.object().setActive(false); }},
+      {"moved away",
+       [](engine::Collider& c) {
+         c.object().setPosition(c.object().position() + Vec3(0.0f, -50.0f, 0.0f));
+       }},
+      {"destroyed", [](engine::Collider& c) { c.scene().destroy(c.object()); }},
+  };
+  for (const auto& [way, takeAway] : ways) {
+    SCOPED_TRACE(way);
+    World w;
+    w.step(3);
+    ASSERT_TRUE(w.movement().isGrounded);
+    const Vec3 feet = w.movement().groundState->position();
+    engine::Collider* ground =
+        w.scene().physics().overlapPoint(Vec2(feet.x, feet.y - 0.05f), w.movement().groundLayer);
+    ASSERT_NE(ground, nullptr);
+    takeAway(*ground);
+    w.step();
+    EXPECT_FALSE(w.movement().isGrounded);
   }
 }
 

@@ -79,6 +79,14 @@ std::string* spriteOf(Component* c) {
   return nullptr;
 }
 
+Color* colorIn(const CurveTarget& t) {
+  return t.component ? t.color : nullptr;
+}
+
+std::string* spriteIn(const CurveTarget& t) {
+  return t.component ? t.sprite : nullptr;
+}
+
 std::uint8_t* channel(Color& c, CurveProperty p) {
   switch (p) {
     case CurveProperty::ColorR:
@@ -106,6 +114,8 @@ bool bindCurve(SceneObject& root, const AnimationCurve& curve, CurveTarget& out,
     for (const auto& c : object->components()) {
       if (isColor(curve.property) ? colorOf(c.get()) != nullptr : spriteOf(c.get()) != nullptr) {
         out.component = c.get();
+        out.color = colorOf(c.get());
+        out.sprite = spriteOf(c.get());
         break;
       }
     }
@@ -147,10 +157,10 @@ AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property) {
       v.value = o->activeSelf() ? 1.0f : 0.0f;
       break;
     case CurveProperty::Sprite:
-      if (std::string* s = spriteOf(target.component.get())) v.sprite = *s;
+      if (std::string* s = spriteIn(target)) v.sprite = *s;
       break;
     default:
-      if (Color* c = colorOf(target.component.get())) v.value = *channel(*c, property) / 255.0f;
+      if (Color* c = colorIn(target)) v.value = *channel(*c, property) / 255.0f;
       break;
   }
   return v;
@@ -197,10 +207,10 @@ void writeAnimated(const CurveTarget& target, CurveProperty property, const Anim
       if (o->activeSelf() != (v.value >= 0.5f)) o->setActive(v.value >= 0.5f);
       break;
     case CurveProperty::Sprite:
-      if (std::string* s = spriteOf(target.component.get())) *s = v.sprite;
+      if (std::string* s = spriteIn(target)) *s = v.sprite;
       break;
     default:
-      if (Color* c = colorOf(target.component.get())) {
+      if (Color* c = colorIn(target)) {
         const float f = std::clamp(v.value, 0.0f, 1.0f);
         *channel(*c, property) = static_cast<std::uint8_t>(std::lround(f * 255.0f));
       }

@@ -78,6 +78,10 @@ struct AnimatedValue {
 struct CurveTarget {
   Ref<SceneObject> object;
   Ref<Component> component;
+  // The colour or sprite name inside `component`, found when the curve is bound (not looked up
+  // every frame); used only while the component lives.
+  Color* color = nullptr;
+  std::string* sprite = nullptr;
 };
 bool bindCurve(SceneObject& root, const AnimationCurve& curve, CurveTarget& out, std::string& why);
 AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property);

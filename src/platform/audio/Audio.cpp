@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetFiles.h"
 
@@ -21,6 +22,7 @@ std::uint32_t readLe32(const unsigned char* p) {
 }  // namespace
 
 double wavFileLength(const std::string& path) {
+  noteFileAccess(FileAccess::Open, path);
   std::ifstream in(path, std::ios::binary);
   unsigned char riff[12];
   if (!in.read(reinterpret_cast<char*>(riff), sizeof riff)) return -1.0;
@@ -85,6 +87,10 @@ double HeadlessAudio::clipLength(const std::string& clip) {
   if (length < 0.0) log_.warning("Sound clip \"" + clip + "\" is missing (" + why + ")");
   clipLengths_.emplace_back(clip, length);
   return length;
+}
+
+void HeadlessAudio::preload(const SoundClip& clip) {
+  if (!clip.empty()) clipLength(clip.name);
 }
 
 Audio::Voice HeadlessAudio::play(const SoundClip& clip, float volume, float pitch, bool loop) {

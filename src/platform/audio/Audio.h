@@ -37,6 +37,9 @@ class Audio {
   virtual void playOneShot(const SoundClip& clip, Vec3 position, float volume) = 0;
   /// Advances the back end's clock (the headless back end ends non-looping voices by it).
   virtual void update(double unscaledTime) = 0;
+  /// Reads a clip ahead of its first play (a scene load does it for every clip its components
+  /// name), so that playing it reads no file. An empty or missing clip is left to play().
+  virtual void preload(const SoundClip& clip) { (void)clip; }
 
   /// Every one-shot played so far, in order.
   const std::vector<OneShot>& oneShots() const { return oneShots_; }
@@ -75,6 +78,7 @@ class HeadlessAudio : public Audio {
   void setPitch(Voice voice, float pitch) override;
   void playOneShot(const SoundClip& clip, Vec3 position, float volume) override;
   void update(double unscaledTime) override;
+  void preload(const SoundClip& clip) override;
 
   /// The state of a playing voice, or null when it is not playing.
   const VoiceState* voice(Voice voice) const;

@@ -115,6 +115,8 @@ class Component : public Tracked {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not run since
   bool destroyed_ = false;
+  bool awaitingStart_ = false;       // listed for its onStart (taken off while it is switched off)
+  std::uint64_t createdSerial_ = 0;  // creation order, which is the order of the starts
   mutable std::vector<std::string> missingWarned_;  // fields named by warnMissing
 };
 

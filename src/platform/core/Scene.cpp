@@ -208,6 +208,20 @@ std::vector<SceneObject*> Scene::roots() const {
   return out;
 }
 
+std::vector<std::size_t> Scene::hierarchyPlace(const SceneObject& object) const {
+  std::vector<std::size_t> place;
+  const SceneObject* o = &object;
+  for (; o->parent_ != nullptr; o = o->parent_) {
+    const auto& siblings = o->parent_->children_;
+    place.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) -
+                                             siblings.begin()));
+  }
+  const auto& all = internals_->roots;
+  place.push_back(static_cast<std::size_t>(std::find(all.begin(), all.end(), o) - all.begin()));
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
 SceneObject* Scene::findWithTag(std::string_view tag) const {
   SceneObject* found = nullptr;
   auto visit = [&](SceneObject& o) {
@@ -260,6 +274,12 @@ void Scene::forEachComponentImpl(const std::function<void(Component&)>& f) const
     return false;
   };
   forEachRoot([&](SceneObject& r) { return walk(r, true, visit); });
+}
+
+const std::vector<Component*>& Scene::componentsOfTypeImpl(const std::type_info& type) const {
+  static const std::vector<Component*> none;
+  const auto it = internals_->byType.find(std::type_index(type));
+  return it == internals_->byType.end() ? none : it->second;
 }
 
 // ---- loop ----
@@ -385,7 +405,9 @@ void SceneRuntime::sweep() {
   std::erase_if(frameList, gone);
   std::erase_if(physicsList, gone);
   std::erase_if(afterFrameList, gone);
-  std::erase_if(pendingStart, gone);
+  for (auto& [type, list] : byType) std::erase_if(list, gone);
+  std::erase_if(pendingStart,
+                [](const PendingStart& p) { return !p.component || p.component->destroyed_; });
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
     if (SceneObject* o = ref.get())
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
@@ -418,7 +440,10 @@ void SceneRuntime::create(Component& c) {
   if (c.hooks_ & kHookFrame) frameList.push_back(&c);
   if (c.hooks_ & kHookPhysicsStep) physicsList.push_back(&c);
   if (c.hooks_ & kHookAfterFrame) afterFrameList.push_back(&c);
-  pendingStart.push_back(&c);
+  byType[std::type_index(typeid(c))].push_back(&c);
+  c.createdSerial_ = ++createdSerials;
+  c.awaitingStart_ = true;
+  pendingStart.push_back({c.createdSerial_, &c});
   call(c, [&c] { c.onCreate(); });
 }
 
@@ -428,6 +453,7 @@ void SceneRuntime::refreshEnabled(Component& c) {
   if (want == c.enabledCalled_) return;
   c.enabledCalled_ = want;
   if (want) {
+    if (!c.started_ && !c.awaitingStart_) awaitStart(c);
     call(c, [&c] { c.onEnable(); });
   } else {
     call(c, [&c] { c.onDisable(); });
@@ -458,25 +484,47 @@ void SceneRuntime::releaseHeld() {
 
 // ---- runtime: loop ----
 
+void SceneRuntime::awaitStart(Component& c) {
+  c.awaitingStart_ = true;
+  const auto at = std::upper_bound(
+      pendingStart.begin(), pendingStart.end(), c.createdSerial_,
+      [](std::uint64_t serial, const PendingStart& p) { return serial < p.serial; });
+  const auto pos = static_cast<std::size_t>(at - pendingStart.begin());
+  pendingStart.insert(at, {c.createdSerial_, &c});
+  if (!inStartPass || c.createdSerial_ >= startPassBound) return;
+  // Switched on during a pass: it starts in this pass when its place is still ahead, as it did
+  // when it never left the list.
+  ++startEnd;
+  if (pos <= startCursor) ++startCursor;
+}
+
 void SceneRuntime::runPendingStarts() {
-  if (pendingStart.empty()) return;
-  const std::size_t n = pendingStart.size();
+  if (pendingStart.empty() || inStartPass) return;
+  inStartPass = true;
+  startEnd = pendingStart.size();
+  startPassBound = createdSerials + 1;
   bool removed = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = pendingStart[i];
+  for (startCursor = 0; startCursor < startEnd; ++startCursor) {
+    Component* c = pendingStart[startCursor].component;
     if (!c) continue;
     if (c->destroyed_ || c->started_) {
-      pendingStart[i] = nullptr;
+      pendingStart[startCursor].component = nullptr;
       removed = true;
       continue;
     }
-    if (!c->enabled_ || !c->object_->activeInHierarchy_) continue;
-    c->started_ = true;
-    pendingStart[i] = nullptr;
+    pendingStart[startCursor].component = nullptr;
     removed = true;
+    if (!c->enabledCalled_) {
+      // Off, or on an inactive object: back on the list when it is switched on.
+      c->awaitingStart_ = false;
+      continue;
+    }
+    c->started_ = true;
+    c->awaitingStart_ = false;
     call(*c, [c] { c->onStart(); });
   }
-  if (removed) std::erase(pendingStart, nullptr);
+  inStartPass = false;
+  if (removed) std::erase_if(pendingStart, [](const PendingStart& p) { return !p.component; });
 }
 
 void SceneRuntime::callEach(std::vector<Component*>& list, void (Component::*hook)()) {

@@ -159,6 +159,10 @@ class Scene {
   std::vector<T*> findObjectsOfType() const;
   /// The live root objects, in creation order.
   std::vector<SceneObject*> roots() const;
+  /// Where an object stands in hierarchy order, the order every walk of the scene takes: its
+  /// root's place among the roots, then its place among its parent's children at each level
+  /// down to it. Places compare as sequences (a parent comes before its children).
+  std::vector<std::size_t> hierarchyPlace(const SceneObject& object) const;
 
   // ---- scenes ----
   /// Asks for a scene load, carried out at the end of the current frame: the new scene is built
@@ -172,6 +176,9 @@ class Scene {
   const std::string& lastLoadError() const { return lastLoadError_; }
   /// Called after every successful load (reports, the front end).
   std::function<void(const std::string& name)> onSceneLoaded;
+  /// Called while a scene loads, for every sprite its components (and the templates they name)
+  /// name: a drawing back end reads the pictures then, not in the frame that first draws them.
+  std::function<void(const SpriteAsset& sprite)> preloadSprite;
 
   // ---- loop ----
   /// One frame of `dt` unscaled seconds in the order: input, physics steps, onStart + onFrame,
@@ -189,6 +196,16 @@ class Scene {
   template <class F>
   void forEachComponent(F&& f) const {
     forEachComponentImpl(std::function<void(Component&)>(std::forward<F>(f)));
+  }
+  /// Every created component of the registered type T itself (not of types derived from it), on
+  /// active and inactive objects, in creation order. The scene keeps these lists as components
+  /// join and leave, so asking walks nothing; destroyed components leave at the end of the frame
+  /// (check isAlive()).
+  template <class T>
+  std::vector<T*> componentsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : componentsOfTypeImpl(typeid(T))) out.push_back(static_cast<T*>(c));
+    return out;
   }
 
   /// Runs `f`, a call into component code; an exception escaping it is logged as
@@ -219,6 +236,7 @@ class Scene {
   friend class SceneRuntime;
 
   void forEachComponentImpl(const std::function<void(Component&)>& f) const;
+  const std::vector<Component*>& componentsOfTypeImpl(const std::type_info& type) const;
   /// Calls f(root) for each visible live root in order until it returns true.
   template <class F>
   void forEachRoot(F&& f) const;

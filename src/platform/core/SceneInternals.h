@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,8 +34,24 @@ class SceneRuntime {
   std::vector<Component*> frameList;
   std::vector<Component*> physicsList;
   std::vector<Component*> afterFrameList;
-  // Created components that have not run onStart yet.
-  std::vector<Component*> pendingStart;
+  // Created components by their C++ type (componentsOfType).
+  std::unordered_map<std::type_index, std::vector<Component*>> byType;
+  // Created components waiting for their onStart, in creation order. A component that is switched
+  // off or on an inactive object is taken off the list when a pass finds it so, and put back in
+  // its place when it is switched on: the passes (one a physics step and one a frame) only look
+  // at components that can start. A taken-off entry reads null until the pass ends.
+  struct PendingStart {
+    std::uint64_t serial;
+    Component* component;
+  };
+  std::vector<PendingStart> pendingStart;
+  std::uint64_t createdSerials = 0;
+  // The start pass under way: the entry being started and the end of those it visits (entries
+  // created during the pass wait for the next one).
+  bool inStartPass = false;
+  std::size_t startCursor = 0;
+  std::size_t startEnd = 0;
+  std::uint64_t startPassBound = 0;  // serials from here on were created during the pass
 
   // Hook hold: while holdDepth > 0, new components wait in `held` for their creation hooks.
   int holdDepth = 0;
@@ -80,6 +98,8 @@ class SceneRuntime {
 
   // ---- loop ----
   void runPendingStarts();
+  /// Puts a component switched on again back in its place among those waiting to start.
+  void awaitStart(Component& c);
   void callEach(std::vector<Component*>& list, void (Component::*hook)());
   void runPhysicsSteps(float dt);
   void runDelayedDestroys();
@@ -87,6 +107,14 @@ class SceneRuntime {
   // ---- loading ----
   bool buildHidden(const std::function<bool(std::string&)>& build, std::vector<SceneObject*>& built,
                    std::vector<Component*>& heldOut, std::string& error);
+  /// The prototype of a template, built (hidden, hooks never run) the first time it is asked for;
+  /// null with the reason in `error` when it cannot be built.
+  SceneObject* prototype(const TemplateRef& templ, std::string& error);
+  /// Reads ahead what the components of these objects will ask for while the scene plays: the
+  /// templates they name (and what those name in turn) become prototypes, their sound clips and
+  /// sprites, and those their animation controllers' states name, go to the back ends. A scene
+  /// that plays then reads no file.
+  void preloadAssets(const std::vector<SceneObject*>& objects);
 
   template <class F>
   void call(Component& c, F&& f) {

@@ -3,6 +3,8 @@
 
 #include <unordered_map>
 
+#include "platform/animation/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneInternals.h"
@@ -63,6 +65,7 @@ bool Scene::loadSceneNow(std::string_view name) {
     ok = rt.buildHidden([&](std::string& err) { return loader_->buildScene(name, *this, err); },
                         built, newHeld, error);
     if (!ok && error.empty()) error = "the scene could not be built";
+    if (ok) rt.preloadAssets(built);
   }
   if (!ok) {
     lastLoadError_ = error;
@@ -184,36 +187,116 @@ SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, floa
   return *root;
 }
 
+SceneObject* SceneRuntime::prototype(const TemplateRef& templ, std::string& error) {
+  for (const auto& [name, proto] : prototypes)
+    if (name == templ.name) return proto;
+  SceneLoader* loader = scene.loader();
+  if (templ.empty()) {
+    error = "no template named";
+    return nullptr;
+  }
+  if (!loader) {
+    error = "no scene loader is set";
+    return nullptr;
+  }
+  SceneObject* built = nullptr;
+  std::vector<SceneObject*> objects;
+  std::vector<Component*> protoHeld;  // a prototype's components never get hooks
+  const bool ok = buildHidden(
+      [&](std::string& err) {
+        built = loader->buildTemplate(templ.name, scene, err);
+        return built != nullptr;
+      },
+      objects, protoHeld, error);
+  if (!ok) {
+    if (error.empty()) error = "the template could not be built";
+    return nullptr;
+  }
+  prototypes.emplace_back(templ.name, built);
+  return built;
+}
+
+namespace {
+
+/// Walks one described value for the assets and templates it names.
+template <class Visit>
+void visitNamed(const ValueType& type, void* value, Visit& visit) {
+  switch (type.kind) {
+    case ValueKind::TemplateRef:
+    case ValueKind::Asset:
+      visit(type, value);
+      break;
+    case ValueKind::Array:
+      for (std::size_t i = 0, n = type.arraySize(value); i < n; ++i)
+        visitNamed(*type.element, type.arrayAt(value, i), visit);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void SceneRuntime::preloadAssets(const std::vector<SceneObject*>& objects) {
+  std::vector<SceneObject*> todo = objects;
+  // Sounds and sprites go to the back ends.
+  auto visitAsset = [&](const ValueType& type, void* value) {
+    if (type.kind != ValueKind::Asset) return;
+    if (type.assetKind == AssetKind::Sound) {
+      scene.audio().preload(*static_cast<const SoundClip*>(value));
+    } else if (type.assetKind == AssetKind::Sprite && scene.preloadSprite) {
+      const auto& sprite = *static_cast<const SpriteAsset*>(value);
+      if (!sprite.empty()) scene.preloadSprite(sprite);
+    }
+  };
+  auto visit = [&](const ValueType& type, void* value) {
+    if (type.kind == ValueKind::TemplateRef) {
+      const auto& templ = *static_cast<const TemplateRef*>(value);
+      const std::size_t known = prototypes.size();
+      std::string error;  // a template that cannot be built says so when it is instantiated
+      SceneObject* proto = prototype(templ, error);
+      if (proto && prototypes.size() > known) collectSubtree(*proto, todo);
+    } else if (type.assetKind == AssetKind::AnimatorController) {
+      // What the controller's states name: the sounds of their behaviours, the sprites their
+      // clips switch to.
+      const auto& name = *static_cast<const AnimatorControllerAsset*>(value);
+      if (name.empty()) return;
+      const auto controller = AnimatorLibrary::global().find(name.name);
+      if (!controller) return;
+      for (const AnimatorState& state : controller->states) {
+        for (const AttachedStateBehaviour& b : state.behaviours) {
+          if (!b.type || !b.behaviour) continue;
+          for (const StateBehaviourField& f : b.type->fields)
+            visitNamed(*f.type, f.address(const_cast<StateBehaviour&>(*b.behaviour)), visitAsset);
+        }
+        if (!scene.preloadSprite) continue;
+        for (const AnimationCurve& curve : state.curves) {
+          if (curve.property != CurveProperty::Sprite) continue;
+          for (const auto& key : curve.keys)
+            if (!key.sprite.empty()) scene.preloadSprite(SpriteAsset{key.sprite});
+        }
+      }
+    } else {
+      visitAsset(type, value);
+    }
+  };
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    SceneObject* o = todo[i];
+    for (std::size_t k = 0; k < o->components_.size(); ++k) {
+      Component& c = *o->components_[k];
+      if (c.destroyed_) continue;
+      for (const FieldInfo& f : c.type().fields) visitNamed(*f.type, f.ptr(c), visit);
+    }
+  }
+}
+
 SceneObject* Scene::instantiate(const TemplateRef& templ, Vec3 position, float rotation,
                                 SceneObject* parent) {
-  auto& rt = *internals_;
-  SceneObject* prototype = nullptr;
-  for (const auto& [name, proto] : rt.prototypes)
-    if (name == templ.name) prototype = proto;
-
+  std::string error;
+  SceneObject* prototype = internals_->prototype(templ, error);
   if (!prototype) {
-    std::vector<SceneObject*> built;
-    std::vector<Component*> protoHeld;  // a prototype's components never get hooks
-    std::string error;
-    bool ok = false;
-    if (templ.empty()) {
-      error = "no template named";
-    } else if (!loader_) {
-      error = "no scene loader is set";
-    } else {
-      ok = rt.buildHidden(
-          [&](std::string& err) {
-            prototype = loader_->buildTemplate(templ.name, *this, err);
-            return prototype != nullptr;
-          },
-          built, protoHeld, error);
-      if (!ok && error.empty()) error = "the template could not be built";
-    }
-    if (!ok) {
-      log_->error("Cannot instantiate template '" + templ.name + "': " + error);
-      return nullptr;
-    }
-    rt.prototypes.emplace_back(templ.name, prototype);
+    log_->error("Cannot instantiate template '" + templ.name + "': " + error);
+    return nullptr;
   }
   return &instantiate(*prototype, position, rotation, parent);
 }

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/FileAccess.h"
+
 namespace engine {
 
 namespace {
@@ -335,6 +337,7 @@ DataFileStatus readDataFile(const std::string& path, std::size_t limit, std::str
     return s;
   // The path may have been swapped for a pipe since: open without blocking and look again at
   // what was opened.
+  noteFileAccess(FileAccess::Open, path);
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error = path + ": cannot be read: " + errnoText();
@@ -379,6 +382,7 @@ std::string dataErrorText(const std::string& file, const std::string& path,
 
 bool parseJsonText(std::string_view text, const std::string& file, Json& out, std::string& error) {
   out = Json();
+  noteFileAccess(FileAccess::ParseJson, file);
   try {
     DocumentBuilder builder(out);
     Json::sax_parse(text.begin(), text.end(), &builder);

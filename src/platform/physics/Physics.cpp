@@ -209,6 +209,7 @@ void Physics::Impl::step(float dt) {
   const b2Vec2 gravity = toB2(scene.settings().gravity);
   if (!(world.GetGravity() == gravity)) world.SetGravity(gravity);
   syncBeforeStep();
+  if (const auto& hook = scene.physics().beforeBox2DStep) hook(world, *this);
   world.Step(dt, kVelocityIterations, kPositionIterations);
   if (!carriedPairs.empty()) settleCarriedPairs();
   checkJointBreaks(dt);

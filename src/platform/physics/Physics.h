@@ -16,6 +16,7 @@
 // triggers.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -24,6 +25,9 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/data/Reflect.h"
+
+class b2World;
+class b2ContactFilter;
 
 namespace engine {
 
@@ -112,6 +116,13 @@ class Physics {
                            LayerMask mask = LayerMask::all()) const;
   std::vector<Collider*> overlapCapsuleAll(Vec2 center, Vec2 size, CapsuleDirection direction,
                                            float angle, LayerMask mask = LayerMask::all()) const;
+  /// Whether `collider` is one that the overlap query of the same arguments reports: a caller
+  /// that asks the same question every frame tests what it found last time first, and needs the
+  /// whole query only when that no longer holds.
+  bool overlapsCircle(const Collider& collider, Vec2 center, float radius,
+                      LayerMask mask = LayerMask::all()) const;
+  bool overlapsCapsule(const Collider& collider, Vec2 center, Vec2 size, CapsuleDirection direction,
+                       float angle, LayerMask mask = LayerMask::all()) const;
 
   /// The nearest hit of a ray from `origin` along `direction` (any length) within `distance`.
   RaycastHit raycast(Vec2 origin, Vec2 direction, float distance = kMaxCastDistance,
@@ -138,6 +149,9 @@ class Physics {
   int bodyCount() const;
   int contactCount() const;  ///< Box2D contacts (touching or not)
   int jointCount() const;
+  /// Called in every step right before Box2D steps the world, with that world and the contact
+  /// filter it uses: a benchmark steps a copy of the world beside it.
+  std::function<void(b2World&, b2ContactFilter&)> beforeBox2DStep;
 
   // For the physics components only.
   struct Impl;

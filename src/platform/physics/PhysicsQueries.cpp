@@ -173,6 +173,26 @@ std::vector<Collider*> Physics::overlapCapsuleAll(Vec2 center, Vec2 size,
   return overlap(*this, capsuleShape(center, size, direction, angle), mask);
 }
 
+namespace {
+
+bool reports(const Physics& physics, const Collider& c, const QueryShape& shape, LayerMask mask) {
+  // As the queries see it: accepted, and in the broad phase (a body switched off is not).
+  if (!physics.impl().accepts(c, mask, physics.queriesHitTriggers)) return false;
+  if (!Physics::Impl::stateOf(c)->body->IsEnabled()) return false;
+  return OverlapQuery(physics, shape, mask, true).overlaps(c);
+}
+
+}  // namespace
+
+bool Physics::overlapsCircle(const Collider& collider, Vec2 center, float radius,
+                             LayerMask mask) const {
+  return reports(*this, collider, circleShape(center, radius), mask);
+}
+bool Physics::overlapsCapsule(const Collider& collider, Vec2 center, Vec2 size,
+                              CapsuleDirection direction, float angle, LayerMask mask) const {
+  return reports(*this, collider, capsuleShape(center, size, direction, angle), mask);
+}
+
 // ---- casts ----
 
 /// Every collider a segment meets, with the exact entry point.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 
 namespace engine {
 
@@ -30,18 +31,82 @@ void ParticleEffect::onEnable() {
 // A switched-off effect shows nothing when it comes back; playOnAwake starts it afresh.
 void ParticleEffect::onDisable() {
   playing_ = false;
-  particles_.clear();
+  clear();
+}
+
+namespace {
+
+/// Deferred steps are dropped from the front once every live particle has moved past this many.
+constexpr std::uint32_t kTrimSteps = 256;
+constexpr int kSightCheckFrames = 8;
+
+}  // namespace
+
+bool ParticleEffect::outOfSight() const {
+  if (particles_.empty() && !playing_) return true;
+  const Camera* camera = scene().mainCamera();
+  if (camera == nullptr) return false;
+  const Rect view = camera->visibleRect();
+  // How far a particle gets from where it was emitted in its lifetime, and a screen of margin.
+  const float life = std::isfinite(lifetime) ? lifetime : 0.0f;
+  const float g = std::fabs(scene().settings().gravity.y * gravityModifier);
+  const float reach = std::fabs(startSpeed) * life + 0.5f * g * life * life + startSize;
+  const Vec2 size = view.size();
+  const float margin = std::max(size.x, size.y) + reach;
+  if (!std::isfinite(margin)) return false;
+  const Vec2 at = object().position().xy();
+  Rect from = emittedFrom_;
+  if (particles_.empty()) from = {at, at};
+  from.min = {std::min(from.min.x, at.x), std::min(from.min.y, at.y)};
+  from.max = {std::max(from.max.x, at.x), std::max(from.max.y, at.y)};
+  return from.max.x + margin < view.min.x || from.min.x - margin > view.max.x ||
+         from.max.y + margin < view.min.y || from.min.y - margin > view.max.y;
+}
+
+void ParticleEffect::settle() const {
+  if (deferred_.empty()) return;
+  const auto steps = static_cast<std::uint32_t>(deferred_.size());
+  for (Particle& p : particles_) {
+    // The same operations, in the same order, as a step in onFrame: the result is identical.
+    for (std::uint32_t i = p.unsettled; i < steps; ++i) {
+      const Step& s = deferred_[i];
+      p.velocity.y += s.gravity * s.dt;
+      p.position += Vec3(p.velocity * s.dt, 0.0f);
+    }
+    p.unsettled = 0;
+  }
+  deferred_.clear();
 }
 
 void ParticleEffect::onFrame() {
+  if (!playing_ && particles_.empty()) return;  // stopped and empty: nothing to do
   const float dt = scene().time().deltaTime;
   const float gravity = scene().settings().gravity.y * gravityModifier;
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity.y += gravity * dt;
-    p.position += Vec3(p.velocity * dt, 0.0f);
+  // Whether to defer is looked at again every few frames: a screen of margin keeps a far effect
+  // out of view meanwhile, and whoever reads the particles gets them moved in any case.
+  if (--sightCheckIn_ <= 0) {
+    deferring_ = outOfSight();
+    sightCheckIn_ = kSightCheckFrames;
+  }
+  if (deferring_) {
+    for (Particle& p : particles_) p.age += dt;
+    deferred_.push_back({dt, gravity});
+  } else {
+    settle();
+    for (Particle& p : particles_) {
+      p.age += dt;
+      p.velocity.y += gravity * dt;
+      p.position += Vec3(p.velocity * dt, 0.0f);
+    }
   }
   std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+  if (particles_.empty()) {
+    deferred_.clear();
+  } else if (const std::uint32_t done = particles_.front().unsettled; done >= kTrimSteps) {
+    // Particles are kept in emission order: the first one has moved by the fewest steps.
+    deferred_.erase(deferred_.begin(), deferred_.begin() + done);
+    for (Particle& p : particles_) p.unsettled -= done;
+  }
   if (!playing_) return;
 
   // Emission runs over [time_, time_ + dt) clipped to the duration of a non-looping effect.
@@ -66,6 +131,11 @@ void ParticleEffect::emit() {
   Particle p;
   p.position = object().position();
   p.velocity = rotate(Vec2{startSpeed, 0.0f}, angle);
+  p.unsettled = static_cast<std::uint32_t>(deferred_.size());  // moves from the next step on
+  const Vec2 at = p.position.xy();
+  if (particles_.empty()) emittedFrom_ = {at, at};
+  emittedFrom_.min = {std::min(emittedFrom_.min.x, at.x), std::min(emittedFrom_.min.y, at.y)};
+  emittedFrom_.max = {std::max(emittedFrom_.max.x, at.x), std::max(emittedFrom_.max.y, at.y)};
   particles_.push_back(p);
 }
 

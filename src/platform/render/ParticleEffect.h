@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -15,6 +16,12 @@ namespace engine {
 /// stopped; a non-looping one emits for `duration` seconds and stops playing `lifetime` seconds
 /// later, when its last particle is gone. Stopping ends the emission at once; the particles
 /// already out live on (clear() removes them).
+///
+/// An effect far from the main camera's view (more than a screen beyond it, counting how far its
+/// particles can fly) ages its particles and emits as ever, drawing the same random numbers, but
+/// leaves their motion for later: the steps are kept and played over each particle when anything
+/// reads the particles (the drawing, when it comes into view), so what is seen is exactly what a
+/// full simulation shows. A stopped effect with no particle left costs nothing.
 class ParticleEffect : public Component {
  public:
   /// The highest emission rate (particles a second) and particle cap scene data may give. Code
@@ -26,6 +33,8 @@ class ParticleEffect : public Component {
     Vec3 position;
     Vec2 velocity;
     float age = 0.0f;
+    /// The first of the effect's deferred motion steps this particle has not moved by yet.
+    std::uint32_t unsettled = 0;
   };
 
   bool playOnAwake = true;
@@ -50,12 +59,22 @@ class ParticleEffect : public Component {
   /// Plays this effect and every effect on the object's descendants (an effect made of parts).
   void playWithChildren();
   /// Removes every particle (the effect keeps playing if it was).
-  void clear() { particles_.clear(); }
+  void clear() {
+    particles_.clear();
+    deferred_.clear();
+  }
   bool isPlaying() const { return playing_; }
   /// Seconds since play().
   double playbackTime() const { return time_; }
 
-  const std::vector<Particle>& particles() const { return particles_; }
+  /// The live particles, moved by every step so far.
+  const std::vector<Particle>& particles() const {
+    settle();
+    return particles_;
+  }
+  /// Whether the effect's particles are all far from the main camera's view (their motion is
+  /// deferred then; nothing of it can be on screen).
+  bool outOfSight() const;
   /// The colour a particle is drawn with.
   Color colorOf(const Particle& p) const;
 
@@ -67,10 +86,22 @@ class ParticleEffect : public Component {
 
  private:
   void emit();
+  /// Plays the deferred motion steps over the particles.
+  void settle() const;
+
+  struct Step {
+    float dt;
+    float gravity;
+  };
   bool playing_ = false;
   double time_ = 0.0;
   double emitDebt_ = 0.0;  // fractional particles owed to the emission rate, below 1
-  std::vector<Particle> particles_;
+  // Settling is a cache of motion already decided: readers of a const effect may settle it.
+  mutable std::vector<Particle> particles_;
+  mutable std::vector<Step> deferred_;  // motion steps not yet applied, oldest first
+  Rect emittedFrom_{};                  // the emission points of the live particles
+  bool deferring_ = false;              // far from the view when last looked at
+  int sightCheckIn_ = 0;                // frames until the next look
 };
 
 }  // namespace engine

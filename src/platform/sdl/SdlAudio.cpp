@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetFiles.h"
 
@@ -115,6 +116,10 @@ double SdlAudio::wallSeconds() const {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+void SdlAudio::preload(const SoundClip& clip) {
+  if (!clip.empty()) clipSamples(clip.name);
+}
+
 const SdlAudio::Samples* SdlAudio::clipSamples(const std::string& clip) {
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second.get();
@@ -132,6 +137,7 @@ const SdlAudio::Samples* SdlAudio::clipSamples(const std::string& clip) {
   if (!path.empty()) {
     // Loaded through SDL_mixer (WAV or OGG, converted to the device format), then kept as our
     // own bytes so that every chunk of the clip is handled alike.
+    noteFileAccess(FileAccess::Open, path);
     if (Mix_Chunk* loaded = Mix_LoadWAV(path.c_str())) {
       samples = std::make_unique<Samples>();
       samples->data.assign(loaded->abuf, loaded->abuf + loaded->alen);

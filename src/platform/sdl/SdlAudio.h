@@ -41,6 +41,7 @@ class SdlAudio : public Audio {
   void setPitch(Voice voice, float pitch) override;
   void playOneShot(const SoundClip& clip, Vec3 position, float volume) override;
   void update(double unscaledTime) override;
+  void preload(const SoundClip& clip) override;
 
   /// Seconds the voice's clip lasts at its pitch (its length / pitch), or a negative value when
   /// the voice is not playing.

@@ -166,38 +166,57 @@ void SdlRenderer::drawSky(Color base) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+namespace {
+
+/// Where a component stands in the scene's walk order: its object's hierarchy place, then its
+/// place among the object's components.
+std::vector<std::size_t> walkPlace(const Scene& scene, const Component& c) {
+  std::vector<std::size_t> place = scene.hierarchyPlace(c.object());
+  const auto& own = c.object().components();
+  place.push_back(static_cast<std::size_t>(
+      std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.get() == &c; }) -
+      own.begin()));
+  return place;
+}
+
+}  // namespace
+
 void SdlRenderer::collect(Scene& scene) {
+  // The drawable components come from the scene's per-type lists, and those off the picture are
+  // dropped before anything else is done with them: content far off screen costs a bounds test.
   items_.clear();
-  Rect visible = view_.visibleWorld();
-  int index = 0;
-  scene.forEachComponent([&](Component& c) {
-    if (!c.enabled() || !c.object().activeInHierarchy()) return;
-    Item item{0, c.object().position().z, index++, &c, Item::Kind::Sprite};
-    if (auto* r = dynamic_cast<Renderer*>(&c)) {
-      if (dynamic_cast<SpriteRenderer*>(r)) {
-        item.kind = Item::Kind::Sprite;
-      } else if (dynamic_cast<LineRenderer*>(r)) {
-        item.kind = Item::Kind::Line;
-      } else if (dynamic_cast<TrailRenderer*>(r)) {
-        item.kind = Item::Kind::Trail;
-      } else {
-        return;
-      }
-      if (!overlaps(r->bounds(), visible)) {
-        ++stats_.culled;
-        return;
-      }
-      item.order = r->sortingOrder;
-    } else if (auto* p = dynamic_cast<ParticleEffect*>(&c)) {
-      if (p->particles().empty()) return;
-      if (p->object().getComponent<UiParticles>()) return;  // drawn with the interface
-      item.kind = Item::Kind::Particles;
-      item.order = p->sortingOrder;
-    } else {
+  const Rect visible = view_.visibleWorld();
+  auto shown = [](const Component& c) {
+    return c.isAlive() && c.enabled() && c.object().activeInHierarchy();
+  };
+  auto addRenderer = [&](const Renderer& r, Item::Kind kind) {
+    if (!shown(r)) return;
+    if (!overlaps(r.bounds(), visible)) {
+      ++stats_.culled;
       return;
     }
-    items_.push_back(item);
-  });
+    items_.push_back({r.sortingOrder, r.object().position().z, 0, &r, kind});
+  };
+  for (const SpriteRenderer* r : scene.componentsOfType<SpriteRenderer>())
+    addRenderer(*r, Item::Kind::Sprite);
+  for (const LineRenderer* r : scene.componentsOfType<LineRenderer>())
+    addRenderer(*r, Item::Kind::Line);
+  for (const TrailRenderer* r : scene.componentsOfType<TrailRenderer>())
+    addRenderer(*r, Item::Kind::Trail);
+  for (const ParticleEffect* p : scene.componentsOfType<ParticleEffect>()) {
+    // Far from the view (its motion deferred): nothing of it can be on screen.
+    if (!shown(*p) || p->outOfSight() || p->particles().empty()) continue;
+    if (p->object().getComponent<UiParticles>()) continue;  // drawn with the interface
+    items_.push_back({p->sortingOrder, p->object().position().z, 0, p, Item::Kind::Particles});
+  }
+  // Ties are broken by the scene's walk order, worked out for the drawn items only.
+  std::vector<std::pair<std::vector<std::size_t>, std::size_t>> places;
+  places.reserve(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    places.emplace_back(walkPlace(scene, *items_[i].component), i);
+  std::sort(places.begin(), places.end());
+  for (std::size_t rank = 0; rank < places.size(); ++rank)
+    items_[places[rank].second].index = static_cast<int>(rank);
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ TTF_Font* SdlText::font(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 512);
   auto it = fonts_.find(pixelSize);
   if (it != fonts_.end()) return it->second;
+  noteFileAccess(FileAccess::Open, fontPath_);
   TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
   if (!f) {
     log_.warning("Text is off: the font " + fontPath_ + " cannot be opened (" + TTF_GetError() +

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetFiles.h"
 #include "platform/sdl/SdlPixels.h"
@@ -28,6 +29,7 @@ bool isSvgPath(const std::string& path) {
 
 // The text of an SVG file; false when it cannot be read or is too big.
 bool readSvg(const std::string& path, std::string& text, std::string& why) {
+  noteFileAccess(FileAccess::Open, path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     why = "it cannot be opened";
@@ -110,6 +112,7 @@ SDL_Surface* rasterizeSvg(const std::string& text, int width, int height) {
 // does not free everything when it gives up on a file that is no PNG at all.
 bool hasPngSignature(const std::string& path) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  noteFileAccess(FileAccess::Open, path);
   std::ifstream in(path, std::ios::binary);
   char head[8] = {};
   if (!in.read(head, 8)) return false;

@@ -59,10 +59,14 @@ void UiCanvas::releaseButtons() {
 }
 
 void UiCanvas::onFrame() {
-  if (!isOn()) {  // inside a canvas that is off: nothing here can be pressed
-    releaseButtons();
+  if (!isOn()) {
+    // Hidden (its interface camera or an outer canvas is off): nothing here can be pressed, so
+    // the buttons let go of their fingers once, when it goes off, and then it costs nothing.
+    if (wasOn_) releaseButtons();
+    wasOn_ = false;
     return;
   }
+  wasOn_ = true;
   for (const Touch& touch : scene().input().touches()) {
     switch (touch.phase) {
       case TouchPhase::Began:
@@ -139,11 +143,20 @@ LIANA_COMPONENT(UiCanvas)
 // ---- queries ----
 
 std::vector<UiElement*> uiDrawList(Scene& scene) {
-  std::vector<UiCanvas*> canvases = scene.findObjectsOfType<UiCanvas>();
-  std::erase_if(canvases, [](const UiCanvas* c) { return !c->isOn(); });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const UiCanvas* a, const UiCanvas* b) {
-    return a->sortOrder < b->sortOrder;
-  });
+  // The scene's list of canvases, not a walk of the whole scene: this runs for every touch.
+  std::vector<UiCanvas*> canvases = scene.componentsOfType<UiCanvas>();
+  std::erase_if(canvases, [](const UiCanvas* c) { return !c->isAlive() || !c->isOn(); });
+  if (canvases.size() > 1) {
+    // Ties in sortOrder keep the scene's hierarchy order.
+    std::vector<std::pair<std::vector<std::size_t>, UiCanvas*>> placed;
+    for (UiCanvas* c : canvases) placed.emplace_back(scene.hierarchyPlace(c->object()), c);
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+      if (a.second->sortOrder != b.second->sortOrder)
+        return a.second->sortOrder < b.second->sortOrder;
+      return a.first < b.first;
+    });
+    for (std::size_t i = 0; i < placed.size(); ++i) canvases[i] = placed[i].second;
+  }
   std::vector<UiElement*> out;
   for (const UiCanvas* c : canvases) collectVisible(c->object(), *c, out);
   return out;

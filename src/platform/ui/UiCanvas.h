@@ -70,6 +70,8 @@ class UiCanvas : public Component {
   /// Buttons forget the fingers that went down on them.
   void releaseButtons();
   std::vector<UiButton*> ownButtons() const;
+
+  bool wasOn_ = true;  // on at the last frame: its buttons may hold fingers
 };
 
 /// Every visible interface element, in drawing order: canvases by sortOrder (ties in scene
