@@ -19,9 +19,12 @@ it first:
 
 The frame (cameras, handler, pause overlay, energy bar, checkpoints, character) is taken from
 Scene_4, whose character can carry; the pool with the floating trunk also comes from there.
-The mover and its pool are taken from Scene_6 and the cave from Scene_7, moved east, with their
-object ids prefixed so that the copies keep their own references. The gate's vine is written
-link by link like Scene_8's.
+The other sections are taken from the scenes that teach them, moved east, with their object
+ids prefixed so that the copies keep their own references: the mover from Scene_6, the sinking
+platform from Scene_10, the insect and the plant from Scene_5, the vines' gap from Scene_3 and
+the cave from Scene_7. The gate's vine is written link by link like Scene_8's. The bundled
+replay replays/scene_9.json plays through it, so a change here may need its taps and timings
+written again (replays/make_replays.py, scene_9).
 
     python3 tools/make_scene_9.py && ./build/asan/liana --validate scenes
 """
@@ -198,7 +201,7 @@ def sinking():
     plat["transform"]["position"][0] = SINK_X
     post = copy.deepcopy([o for o in src if o.get("name") == "SinkPost"][0])
     post["transform"]["position"][0] = SINK_X + 1.5
-    # The ground from the sinking pool to the cave's floor.
+    # The ground from the mover's pool to the sinking pool.
     return [forest_ground("GroundE", 41.2, left), pool, splash, plat, post]
 
 
