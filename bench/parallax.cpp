@@ -29,44 +29,13 @@
 #include "presentation/Camera2DFollow.h"
 #include "presentation/ScrollParallax.h"
 #include "support/AllocationCount.h"
+#include "support/Drawing.h"
 
 namespace {
 
 using namespace engine;
 
 const std::string kSource = LIANA_SOURCE_DIR;
-
-std::unique_ptr<Scene> loadScene(const std::string& name, int width, int height) {
-  ProjectSettings settings;
-  std::string error;
-  if (!loadProjectSettings(kSource + "/scenes/project.json", settings, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::exit(1);
-  }
-  auto scene = std::make_unique<Scene>(settings);
-  scene->setLoader(std::make_unique<SceneFile>(std::vector<std::string>{kSource + "/scenes"}));
-  scene->input().setScreenSize(width, height);
-  if (!scene->loadSceneNow(name)) {
-    std::fprintf(stderr, "%s\n", scene->lastLoadError().c_str());
-    std::exit(1);
-  }
-  return scene;
-}
-
-std::unique_ptr<SdlVideo> openVideo(int width, int height) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string error;
-  VideoOptions options;
-  options.width = width;
-  options.height = height;
-  options.offscreen = true;
-  auto video = SdlVideo::open(options, error);
-  if (!video) {
-    std::fprintf(stderr, "no off-screen video: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return video;
-}
 
 /// The camera to and fro across 60 units from where it started, a full sweep every 1200 frames.
 struct Pan {
@@ -82,8 +51,8 @@ struct Pan {
 // Argument: 1 with the background, 0 with its root switched off.
 void BM_Scene1Frame(benchmark::State& state) {
   const bool withBackground = state.range(0) != 0;
-  auto video = openVideo(1280, 720);
-  auto scene = loadScene("Scene_1", 1280, 720);
+  auto video = bench::openOffscreenVideo(1280, 720);
+  auto scene = bench::loadShippedScene("Scene_1", 1280, 720);
   SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
   scene->advance(150);
   Camera* camera = scene->mainCamera();

@@ -35,6 +35,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlVideo.h"
 #include "presentation/Camera2DFollow.h"
+#include "support/Drawing.h"
 
 namespace {
 
@@ -251,43 +252,11 @@ BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 const std::string kSource = LIANA_SOURCE_DIR;
 
-std::unique_ptr<Scene> loadScene(const std::string& name, int width, int height) {
-  ProjectSettings settings;
-  std::string error;
-  if (!loadProjectSettings(kSource + "/scenes/project.json", settings, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::exit(1);
-  }
-  auto scene = std::make_unique<Scene>(settings);
-  scene->setLoader(std::make_unique<SceneFile>(std::vector<std::string>{kSource + "/scenes"}));
-  scene->input().setScreenSize(width, height);
-  if (!scene->loadSceneNow(name)) {
-    std::fprintf(stderr, "%s\n", scene->lastLoadError().c_str());
-    std::exit(1);
-  }
-  return scene;
-}
-
-std::unique_ptr<SdlVideo> openVideo(int width, int height) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::string error;
-  VideoOptions options;
-  options.width = width;
-  options.height = height;
-  options.offscreen = true;
-  auto video = SdlVideo::open(options, error);
-  if (!video) {
-    std::fprintf(stderr, "no off-screen video: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return video;
-}
-
 // Arguments: scene number, screen width, screen height.
 void BM_DrawPlaySceneArt(benchmark::State& state) {
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
-  auto video = openVideo(w, h);
-  auto scene = loadScene("Scene_" + std::to_string(state.range(0)), w, h);
+  auto video = bench::openOffscreenVideo(w, h);
+  auto scene = bench::loadShippedScene("Scene_" + std::to_string(state.range(0)), w, h);
   SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
   scene->advance(150);  // faded in, the hint shown, the clips running
   // The camera pans to and fro across 60 units of the scene instead of following the character,
@@ -335,8 +304,8 @@ BENCHMARK(BM_DrawPlaySceneArt)
 // them, as nothing of them is drawn.
 void BM_DrawScene1BesideOffScreenContent(benchmark::State& state) {
   const int extra = static_cast<int>(state.range(0));
-  auto video = openVideo(1280, 720);
-  auto scene = loadScene("Scene_1", 1280, 720);
+  auto video = bench::openOffscreenVideo(1280, 720);
+  auto scene = bench::loadShippedScene("Scene_1", 1280, 720);
   scene->build([&] {
     SceneObject& far = scene->createObject("FarContent");
     far.setPosition({5000.0f, 0.0f, 0.0f});
@@ -371,9 +340,9 @@ BENCHMARK(BM_DrawScene1BesideOffScreenContent)
 // Loading scene 1 and drawing its first frame with empty caches: every sprite in view is
 // rasterised from its SVG source.
 void BM_LoadScene1WithFirstRasterisation(benchmark::State& state) {
-  auto video = openVideo(1280, 720);
+  auto video = bench::openOffscreenVideo(1280, 720);
   for (auto _ : state) {
-    auto scene = loadScene("Scene_1", 1280, 720);
+    auto scene = bench::loadShippedScene("Scene_1", 1280, 720);
     SdlRenderer renderer(*video, scene->log(), kSource + "/assets");
     scene->advance(1);
     renderer.draw(*scene);

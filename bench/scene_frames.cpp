@@ -29,15 +29,11 @@
 #include <vector>
 
 #include "app/Replay.h"
-#include "platform/audio/Audio.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/data/ProjectSettingsFile.h"
-#include "platform/data/SceneFile.h"
-#include "platform/device/Device.h"
-#include "platform/device/Store.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "support/ReplayGame.h"
 
 namespace {
 
@@ -336,38 +332,11 @@ std::vector<PlayScene> playScenes() {
   return out;
 }
 
-/// The game as the headless runner sets it up: project settings, the scene files, the headless
-/// audio and device, a store holding the replay's settings, its seed and its touches.
-struct Game {
-  app::ReplayData replay;
-  std::unique_ptr<engine::Scene> scene;
-  std::int64_t frames = kIdleFrames;
-
-  explicit Game(const PlayScene& play) {
-    std::string error;
-    replay.scene = play.name;
-    if (!play.replay.empty()) {
-      if (!app::readReplay(play.replay, replay, error)) std::fprintf(stderr, "%s\n", error.c_str());
-      frames = replay.frames;
-    }
-    engine::ProjectSettings settings;
-    if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
-      std::fprintf(stderr, "%s\n", error.c_str());
-    scene = std::make_unique<engine::Scene>(settings);
-    scene->setLoader(
-        std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"}));
-    scene->random().setSeed(replay.seed);
-    auto store = engine::makeMemoryStore();
-    for (const auto& [k, v] : replay.prefs) store->setInt(k, v);
-    scene->setStore(std::move(store));
-    scene->setAudio(engine::makeHeadlessAudio(scene->log(), kRoot + "/assets"));
-    scene->setDevice(engine::makeHeadlessDevice(scene->log()));
-    scene->input().setScreenSize(replay.width, replay.height);
-    scene->input().setSource(std::make_unique<app::ReplayInput>(replay, scene->input()));
-    if (!scene->loadSceneNow(replay.scene))
-      std::fprintf(stderr, "%s: %s\n", replay.scene.c_str(), scene->lastLoadError().c_str());
-  }
-};
+/// The game as the headless runner sets it up for the scene's replay, or idle without one.
+std::unique_ptr<bench::ReplayGame> makeGame(const PlayScene& play) {
+  if (play.replay.empty()) return std::make_unique<bench::ReplayGame>(play.name, kIdleFrames);
+  return std::make_unique<bench::ReplayGame>(play.replay);
+}
 
 /// One pass of the loop plays the scene's replay to its end, or until the game moves on to
 /// another scene (the completion loads the next one).
@@ -376,7 +345,7 @@ void BM_SceneFrameBesideBox2D(benchmark::State& state, const PlayScene& play) {
   std::int64_t frames = 0, steps = 0, loads = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = std::make_unique<Game>(play);
+    auto game = makeGame(play);
     auto twin = std::make_unique<TwinWorld>();
     double hookNs = 0.0, stepNs = 0.0;
     std::int64_t held = 0;

@@ -21,6 +21,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlVideo.h"
+#include "support/Drawing.h"
 
 namespace {
 
@@ -35,17 +36,7 @@ struct Falls {
   std::vector<SpriteRenderer*> falls;
 
   Falls(int width, int height, SdlRenderer::DrawPath path, bool pieces, bool ropes) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    VideoOptions options;
-    options.width = width;
-    options.height = height;
-    options.offscreen = true;
-    video = SdlVideo::open(options, error);
-    if (!video) {
-      std::fprintf(stderr, "no off-screen video: %s\n", error.c_str());
-      std::exit(1);
-    }
+    video = bench::openOffscreenVideo(width, height);
     renderer = std::make_unique<SdlRenderer>(*video, scene.log(), kSource + "/assets");
     renderer->setDrawPath(path);
     renderer->setTiledInPieces(pieces);

@@ -9,87 +9,17 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/data/ProjectSettingsFile.h"
-#include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "support/ReplayGame.h"
 
 namespace {
-
-const std::string kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().string();
-
-/// The touches of a replay file (docs/replay-format.md), by frame.
-class ReplayTouches : public engine::InputSource {
- public:
-  explicit ReplayTouches(const std::string& path) {
-    std::ifstream in(path);
-    const nlohmann::json doc = nlohmann::json::parse(in);
-    scene_ = doc.at("scene").get<std::string>();
-    frames_ = doc.at("frames").get<int>();
-    using Type = engine::InputEvent::Type;
-    for (const auto& e : doc.at("events")) {
-      auto& list = events_[e.at("frame").get<std::int64_t>()];
-      for (const auto& t : e.at("touches")) {
-        engine::InputEvent ev;
-        const std::string phase = t.at("phase");
-        ev.type = phase == "began"   ? Type::FingerDown
-                  : phase == "moved" ? Type::FingerMove
-                                     : Type::FingerUp;
-        ev.finger = t.at("finger");
-        if (t.contains("position")) {
-          ev.position = {t["position"][0].get<float>(), t["position"][1].get<float>()};
-        } else {
-          ev.hasPosition = false;
-        }
-        list.push_back(ev);
-      }
-    }
-  }
-  void poll(std::int64_t frame, std::vector<engine::InputEvent>& out) override {
-    auto it = events_.find(frame);
-    if (it != events_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-  }
-  const std::string& scene() const { return scene_; }
-  int frames() const { return frames_; }
-
- private:
-  std::string scene_;
-  int frames_ = 0;
-  std::map<std::int64_t, std::vector<engine::InputEvent>> events_;
-};
-
-struct ReplayWorld {
-  std::unique_ptr<engine::Scene> scene;
-  int frames = 0;
-
-  explicit ReplayWorld(const std::string& replay) {
-    engine::ProjectSettings settings;
-    std::string error;
-    if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
-      std::fprintf(stderr, "%s\n", error.c_str());
-    scene = std::make_unique<engine::Scene>(settings);
-    auto touches = std::make_unique<ReplayTouches>(kRoot + "/" + replay);
-    const std::string first = touches->scene();
-    frames = touches->frames();
-    scene->input().setSource(std::move(touches));
-    scene->input().setScreenSize(1280, 720);
-    scene->random().setSeed(1);
-    scene->setLoader(
-        std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"}));
-    if (!scene->loadSceneNow(first))
-      std::fprintf(stderr, "%s: %s\n", first.c_str(), scene->lastLoadError().c_str());
-  }
-};
 
 /// Argument 0: Scene_6, 1: Scene_7, 2: Scene_1 for comparison. One pass of the benchmark loop
 /// plays the whole replay.
@@ -104,13 +34,13 @@ void BM_ReplayFrameBesidePhysicsStep(benchmark::State& state) {
   std::int64_t frames = 0, steps = 0, loads = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ReplayWorld game(replay);
-    ReplayWorld twin(replay);
+    bench::ReplayGame game(replay);
+    bench::ReplayGame twin(replay);
     int loaded = 0;
     game.scene->onSceneLoaded = [&loaded](const std::string&) { ++loaded; };
     state.ResumeTiming();
-    for (int done = 0; done < game.frames; done += kBatch) {
-      const int n = std::min(kBatch, game.frames - done);
+    for (int done = 0; done < static_cast<int>(game.frames); done += kBatch) {
+      const int n = std::min(kBatch, static_cast<int>(game.frames) - done);
       for (int i = 0; i < n; ++i) {
         const int before = loaded;
         const auto t0 = Clock::now();

@@ -45,6 +45,10 @@ TEST(Camera, TheMainCameraIsTheTaggedOneElseTheFirstEnabled) {
   EXPECT_EQ(scene.mainCamera(), nullptr);
   Camera& off = scene.createObject("Off").addComponent<Camera>();
   off.setEnabled(false);
+  auto& asleep = scene.createObject("Asleep");
+  asleep.addComponent<Camera>();
+  asleep.setActive(false);
+  EXPECT_EQ(scene.mainCamera(), nullptr);  // neither a switched-off camera nor an inactive object
   Camera& first = scene.createObject("First").addComponent<Camera>();
   EXPECT_EQ(scene.mainCamera(), &first);
   auto& tagged = scene.createObject("Tagged");

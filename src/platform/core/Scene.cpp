@@ -123,6 +123,28 @@ Camera* Scene::mainCamera() const {
       cached && cached->isActiveAndEnabled() && cached->object().compareTag("MainCamera") &&
       !cached->object().hidden_)
     return cached;
+  // Cameras are few: the scene's list of them says at once whether a walk is needed. A scene
+  // with no camera (headless tests, benchmarks) or with one answers without walking the scene.
+  // Template prototypes and objects being built are no part of the scene, children included.
+  auto withinHidden = [](const SceneObject& o) {
+    for (const SceneObject* p = &o; p != nullptr; p = p->parent())
+      if (p->hidden_) return true;
+    return false;
+  };
+  Camera* only = nullptr;
+  int candidates = 0;
+  for (Component* c : componentsOfTypeImpl(typeid(Camera))) {
+    auto* cam = static_cast<Camera*>(c);
+    if (cam->isAlive() && cam->isActiveAndEnabled() && !withinHidden(cam->object())) {
+      only = cam;
+      ++candidates;
+    }
+  }
+  if (candidates == 0) return nullptr;
+  if (candidates == 1) {
+    if (only->object().compareTag("MainCamera")) internals_->taggedMainCamera.reset(only);
+    return only;
+  }
   Camera* first = nullptr;
   Camera* tagged = nullptr;
   auto visit = [&](SceneObject& o) {

@@ -1,0 +1,21 @@
+#pragma once
+
+// Drawing in a benchmark: an off-screen window of a chosen size, and a shipped scene loaded for
+// it. Both end the program with a message when they cannot be had, since no figure would mean
+// anything then.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Scene.h"
+#include "platform/sdl/SdlVideo.h"
+
+namespace bench {
+
+/// An off-screen window (SDL's "offscreen" video driver) of `width` x `height` pixels.
+std::unique_ptr<engine::SdlVideo> openOffscreenVideo(int width, int height);
+
+/// The shipped scene `name` with the game's project settings, for a screen of that size.
+std::unique_ptr<engine::Scene> loadShippedScene(const std::string& name, int width, int height);
+
+}  // namespace bench
