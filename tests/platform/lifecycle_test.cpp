@@ -68,6 +68,40 @@ TEST(Lifecycle, EnableAndDisableFollowEnabledAndActiveInHierarchy) {
   EXPECT_TRUE(child.object().activeInHierarchy());
 }
 
+// Switching a subtree on runs hooks, and a hook may switch another subtree on or off in turn:
+// both end up as their parents say, whatever the nesting.
+class SwitchesOnEnable : public Component {
+ public:
+  SceneObject* other = nullptr;
+  bool to = true;
+  void onEnable() override {
+    if (other) other->setActive(to);
+  }
+};
+
+TEST(Lifecycle, AHookThatSwitchesAnotherSubtreeLeavesBothRight) {
+  for (bool to : {true, false}) {
+    SCOPED_TRACE(to);
+    Scene scene;
+    SceneObject& first = scene.createObject("First");
+    SceneObject& firstChild = scene.createObject("FirstChild", &first);
+    scene.createObject("FirstGrandchild", &firstChild);
+    SceneObject& second = scene.createObject("Second");
+    SceneObject& secondChild = scene.createObject("SecondChild", &second);
+    scene.createObject("SecondGrandchild", &secondChild);
+    first.setActive(false);
+    second.setActive(!to);
+    auto& hook = firstChild.addComponent<SwitchesOnEnable>();
+    hook.other = &second;
+    hook.to = to;
+    first.setActive(true);
+    for (SceneObject* o : {&first, &firstChild, firstChild.child(0)})
+      EXPECT_TRUE(o->activeInHierarchy()) << o->name();
+    for (SceneObject* o : {&second, &secondChild, secondChild.child(0)})
+      EXPECT_EQ(o->activeInHierarchy(), to) << o->name();
+  }
+}
+
 TEST(Lifecycle, ADisabledComponentGetsNoFramesAndStartsOnlyOnceEnabled) {
   Journal j;  // outlives the scene, whose end runs onDestroy
   Scene scene;

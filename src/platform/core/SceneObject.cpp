@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <span>
 #include <stdexcept>
 
@@ -20,6 +21,33 @@ namespace {
 float inverseScale(float s) {
   return s != 0.0f ? 1.0f / s : 0.0f;
 }
+
+// Lists of subtrees being switched on or off, kept from one use to the next so that switching a
+// pooled object (a shot, an effect) allocates nothing. Switching may run hooks that switch other
+// objects, so each nesting level has its own list; a deque keeps the outer ones in place.
+class SubtreeLists {
+ public:
+  SubtreeLists() {
+    if (lists().size() <= depth()) lists().emplace_back();
+    list_ = &lists()[depth()++];
+    list_->clear();
+  }
+  ~SubtreeLists() { --depth(); }
+  SubtreeLists(const SubtreeLists&) = delete;
+  SubtreeLists& operator=(const SubtreeLists&) = delete;
+  std::vector<SceneObject*>& list() { return *list_; }
+
+ private:
+  static std::deque<std::vector<SceneObject*>>& lists() {
+    thread_local std::deque<std::vector<SceneObject*>> l;
+    return l;
+  }
+  static std::size_t& depth() {
+    thread_local std::size_t d = 0;
+    return d;
+  }
+  std::vector<SceneObject*>* list_ = nullptr;
+};
 
 }  // namespace
 
@@ -48,11 +76,11 @@ void SceneObject::setActive(bool active) {
 void SceneObject::updateActiveInHierarchy() {
   // An object without children (a pooled rope link) is its whole subtree: no list to allocate.
   SceneObject* self = this;
-  std::vector<SceneObject*> collected;
+  SubtreeLists scratch;
   std::span<SceneObject* const> subtree(&self, 1);
   if (!children_.empty()) {
-    collectSubtree(*this, collected);
-    subtree = collected;
+    collectSubtree(*this, scratch.list());
+    subtree = scratch.list();
   }
   for (SceneObject* o : subtree) {
     bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;

@@ -348,7 +348,8 @@ void Physics::Impl::BeginContact(b2Contact* contact) {
   Collider* a = colliderOf(contact->GetFixtureA());
   Collider* b = colliderOf(contact->GetFixtureB());
   if (a == nullptr || b == nullptr || a == b) return;
-  const auto [it, added] = touching.try_emplace(detail::PairKey::of(a, b));
+  bool added = false;
+  const auto it = pairOf(detail::PairKey::of(a, b), added);
   if (added) {
     ++a->touchingPairs_;
     ++b->touchingPairs_;
@@ -541,10 +542,27 @@ void Physics::Impl::markDone(detail::ContactEvent& e) {
   if (--undelivered == 0 && !delivering) events.clear();
 }
 
+Physics::Impl::PairMap::iterator Physics::Impl::pairOf(const detail::PairKey& key, bool& added) {
+  added = false;
+  if (const auto found = touching.find(key); found != touching.end()) return found;
+  added = true;
+  if (spareNodes.empty()) return touching.try_emplace(key).first;
+  PairMap::node_type node = std::move(spareNodes.back());
+  spareNodes.pop_back();
+  node.key() = key;
+  node.mapped() = PairState{};
+  return touching.insert(std::move(node)).position;
+}
+
 void Physics::Impl::erasePair(PairMap::iterator it) {
   --const_cast<Collider*>(it->first.a)->touchingPairs_;
   --const_cast<Collider*>(it->first.b)->touchingPairs_;
-  touching.erase(it);
+  // As many spare nodes as pairs have touched at once at the most: enough for the next ones.
+  if (spareNodes.size() < touching.size()) {
+    spareNodes.push_back(touching.extract(it));
+  } else {
+    touching.erase(it);
+  }
 }
 
 // ---- Impl: helpers ----

@@ -309,6 +309,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   };
   using PairMap = std::unordered_map<detail::PairKey, PairState, detail::PairHash>;
   PairMap touching;
+  /// Nodes of pairs that stopped touching, kept for the next pairs that start: contacts begin
+  /// and end all the time (a creature's patrol, shots landing), and should not allocate.
+  std::vector<PairMap::node_type> spareNodes;
+  /// The pair of `key`, made when it is new (`added`).
+  PairMap::iterator pairOf(const detail::PairKey& key, bool& added);
   /// Drops a pair, keeping the colliders' counts of pairs.
   void erasePair(PairMap::iterator it);
   std::vector<detail::PairKey> ignoredPairs;
