@@ -508,6 +508,7 @@ def write_scene_9():
                      {"kind": "zoneBegin", "zone": "ContentSwitch"},
                      {"kind": "state", "object": "Master_Insect", "state": "Sleep"},
                      {"kind": "state", "object": "Frog", "state": "Sleep"},
+                     {"kind": "sound", "clip": "tree_rustle"},
                      {"kind": "state", "object": "Player", "state": "Climb"},
                      {"kind": "zoneBegin", "tag": "Cliff", "count": 0},
                      {"kind": "zoneBegin", "tag": "Finish"},

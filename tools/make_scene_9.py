@@ -17,6 +17,9 @@ it first:
   7. the cave: the mouth switches the content to the cave's, two craters on timers, a turtle
      ride across the last pool, the goal on the far shore.
 
+Trees that wake while the character runs and rustle when it runs through them stand along the
+forest part.
+
 The frame (cameras, handler, pause overlay, energy bar, checkpoints, character) is taken from
 Scene_4, whose character can carry; the pool with the floating trunk also comes from there.
 The other sections are taken from the scenes that teach them, moved east, with their object
@@ -45,6 +48,7 @@ SINK_X = 52.5        # the platform: a running jump from the west shore reaches 
 CREATURES_DX = 45.0  # Scene_5's insect and its plant on the ledge, moved east by this
 VINES_DX = 85.0      # Scene_3's first gap and its two vines, moved east by this
 FROG_X = 110.0       # the frog's patrol, past the third trigger before the cave floor
+TREES = (20.0, 29.0, 62.0)  # waking trees where the character runs
 CAVE_DX = 100.0      # Scene_7's cave, moved east by this
 # The goal triggers (x, content restored), spaced so that a death costs at most about 25 s:
 # before the forest pool, past the mover, past the vines' gap before the cave mouth.
@@ -241,6 +245,18 @@ def frog(x):
                 "frogMovement": "frog", "frogSound": ["frog_croak_1", "frog_croak_2"]}}}}}
 
 
+def trees(xs):
+    """Scene_6's waking tree, along the way where the character runs past."""
+    tree = by_id(load("Scene_6"))["treeA"]
+    out = []
+    for i, x in enumerate(xs):
+        t = copy.deepcopy(tree)
+        t["id"] = f"tree{i}"
+        t["transform"]["position"][0] = x
+        out.append(t)
+    return out
+
+
 def goal():
     src = by_id(load("Scene_7"))
     objs = moved([src[k] for k in ("img0", "img1", "img2", "goal", "fx")], CAVE_DX, "")
@@ -270,7 +286,7 @@ def build():
     grounds = [forest_ground("GroundF", SINK_POOL[1], gap_left),
                forest_ground("GroundG", gap_right, 14.0 + CAVE_DX)]
     objs = frame() + forest_pool() + log_gate() + mover() + sinking() + creatures() + gap
-    objs += grounds + [frog(FROG_X)] + cave() + triggers() + goal()
+    objs += grounds + [frog(FROG_X)] + cave() + triggers() + goal() + trees(TREES)
     objs += parallax()
     return {"objects": objs}
 
