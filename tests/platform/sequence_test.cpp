@@ -236,4 +236,32 @@ TEST(Sequence, AnObjectDestroyedFromItsOwnSequenceEndsItSafely) {
   EXPECT_EQ(scene.sequences().runningCount(), 0);
 }
 
+// Sequence records are reused once nothing refers to them: a handle kept from an ended sequence
+// never reaches the sequences started after it, and a handle may outlive the scene.
+TEST(Sequence, AHandleOfAnEndedSequenceNeverReachesALaterOne) {
+  int frames = 0;
+  SequenceHandle old;
+  {
+    Scene scene;
+    Host& host = scene.createObject("Host").addComponent<Host>();
+    std::vector<std::string> log;
+    for (int round = 0; round < 3; ++round) {
+      SequenceHandle ended = host.startSequence(forever(&log, "ended", &frames));
+      ended.stop();
+      scene.advance(1, test::kFrame);  // the ended record leaves the scheduler
+      SequenceHandle later = host.startSequence(forever(&log, "later", &frames));
+      ended.stop();
+      EXPECT_FALSE(ended.running());
+      EXPECT_TRUE(later.running());
+      scene.advance(1, test::kFrame);
+      EXPECT_TRUE(later.running());
+      later.stop();
+      old = later;
+    }
+    old = host.startSequence(forever(&log, "kept", &frames));
+  }
+  EXPECT_FALSE(old.running());  // the scene and its scheduler are gone
+  EXPECT_EQ(frames, 7);
+}
+
 }  // namespace

@@ -99,6 +99,28 @@ SequenceScheduler::~SequenceScheduler() {
   stopAll();
 }
 
+SlotMemory::~SlotMemory() {
+  for (void* p : spare_) ::operator delete(p);
+}
+
+void* SlotMemory::take(std::size_t bytes) {
+  if (bytes == blockBytes_ && !spare_.empty()) {
+    void* p = spare_.back();
+    spare_.pop_back();
+    return p;
+  }
+  return ::operator new(bytes);
+}
+
+void SlotMemory::give(void* p, std::size_t bytes) {
+  if (blockBytes_ == 0) blockBytes_ = bytes;
+  if (bytes == blockBytes_ && spare_.size() < 1024) {
+    spare_.push_back(p);
+  } else {
+    ::operator delete(p);
+  }
+}
+
 SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
   SceneObject& object = owner.object();
   // Objects still being built (hidden) may yet be dropped: their sequences wait for the object
@@ -108,7 +130,7 @@ SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
   Sequence::Handle h = sequence.release();
   if (!h) return {};
 
-  auto slot = std::make_shared<SequenceSlot>();
+  auto slot = std::allocate_shared<SequenceSlot>(SlotAllocator<SequenceSlot>(slotMemory_));
   slot->scheduler = this;
   slot->handle = h;
   slot->owner = &owner;

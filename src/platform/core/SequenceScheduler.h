@@ -19,6 +19,39 @@ class Scene;
 class SceneObject;
 class SequenceScheduler;
 
+/// Memory for sequence slots and their shared counts, handed back when nothing refers to a slot
+/// any more (neither the scheduler nor a handle) and reused by the next sequence started, so that
+/// starting a sequence allocates nothing once a scene has run a while. Shared by every allocator
+/// copy, it lives until the last slot is gone, however long a handle outlives the scheduler.
+class SlotMemory {
+ public:
+  SlotMemory() = default;
+  ~SlotMemory();
+  SlotMemory(const SlotMemory&) = delete;
+  SlotMemory& operator=(const SlotMemory&) = delete;
+  void* take(std::size_t bytes);
+  void give(void* p, std::size_t bytes);
+
+ private:
+  std::size_t blockBytes_ = 0;  // the one block size kept (a slot with its shared count)
+  std::vector<void*> spare_;
+};
+
+template <class T>
+struct SlotAllocator {
+  using value_type = T;
+  std::shared_ptr<SlotMemory> memory;
+  explicit SlotAllocator(std::shared_ptr<SlotMemory> m) : memory(std::move(m)) {}
+  template <class U>
+  SlotAllocator(const SlotAllocator<U>& other) : memory(other.memory) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(memory->take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { memory->give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SlotAllocator<U>& other) const {
+    return memory == other.memory;
+  }
+};
+
 /// The scheduler's record of one started sequence.
 struct SequenceSlot {
   enum class Wait { None, Seconds, NextFrame, Until };
@@ -76,6 +109,7 @@ class SequenceScheduler {
 
   Scene& scene_;
   std::vector<std::shared_ptr<SequenceSlot>> slots_;  // start order
+  std::shared_ptr<SlotMemory> slotMemory_ = std::make_shared<SlotMemory>();
   double now_ = 0.0;
   std::int64_t frame_ = 0;
   bool inPass_ = false;

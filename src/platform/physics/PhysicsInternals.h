@@ -312,6 +312,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   /// Nodes of pairs that stopped touching, kept for the next pairs that start: contacts begin
   /// and end all the time (a creature's patrol, shots landing), and should not allocate.
   std::vector<PairMap::node_type> spareNodes;
+  /// Scratch of adoptColliders.
+  std::vector<Collider*> adoptScratch;
   /// The pair of `key`, made when it is new (`added`).
   PairMap::iterator pairOf(const detail::PairKey& key, bool& added);
   /// Drops a pair, keeping the colliders' counts of pairs.

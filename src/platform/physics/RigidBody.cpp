@@ -378,7 +378,23 @@ void Physics::Impl::adoptColliders(RigidBody& rb) {
     }
     return;
   }
-  for (Collider* c : object.getComponentsInChildren<Collider>(true)) adoptCollider(rb, c);
+  // The colliders below, in hierarchy order, collected into a list kept between calls (a pooled
+  // object switched on adopts its colliders every time). The list is taken out while in use, so
+  // a call from inside an adoption gets a list of its own.
+  std::vector<Collider*> found;
+  found.swap(adoptScratch);
+  found.clear();
+  auto collect = [&found](auto& self, const SceneObject& o) -> void {
+    for (const auto& comp : o.components()) {
+      if (!comp->isAlive()) continue;
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) found.push_back(c);
+    }
+    for (const SceneObject* child : o.children())
+      if (child->isAlive()) self(self, *child);
+  };
+  collect(collect, object);
+  for (Collider* c : found) adoptCollider(rb, c);
+  found.swap(adoptScratch);
 }
 
 void Physics::Impl::adoptCollider(RigidBody& rb, Collider* c) {
