@@ -24,7 +24,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ONLY = set(sys.argv[1:])  # the files to write; none named: all of them
+# The files to write ("scene_8" or "scene_8.json"); none named: all of them.
+ONLY = {a if a.endswith(".json") else a + ".json" for a in sys.argv[1:]}
 
 WIDTH, HEIGHT = 1280, 720
 STEER_AT = (320.0, 200.0)  # where the steering finger comes down
@@ -515,9 +516,6 @@ def write_scene_9():
                      {"kind": "load", "scene": "Scene_0"}]})
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["scene_8"]:  # this replay alone
-        write_scene_8()
-        sys.exit(0)
     write("first_run.json", "The first start: the start-up scene, the intro, scene 1 and its hint",
           "Scene_Start", 2160, Script(),
           {"scene": "Scene_1", "store": {"Prefs_firstGame": 1}, "deaths": 0})
@@ -544,6 +542,7 @@ if __name__ == "__main__":
           {"scene": "Scene_7", "store": {"Prefs_scene_6_Completed": 1}, "deaths": 1})
     write("scene_7.json", "Scene 7: the cave, a hot crater kills once, the craters jumped, the turtle ride",
           "Scene_7", 2420, scene_7(), {"store": {"Prefs_scene_7_Completed": 1}, "deaths": 1})
+    write_scene_8()
     write("scene_10.json", "Scene 10, the bonus: the cave run east, a hot crater kills once, the turtle ride",
           "Scene_10", 2600, scene_10(),
           {"scene": "Scene_0", "store": {"Prefs_scene_10_Completed": 1}, "deaths": 1,
