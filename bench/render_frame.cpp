@@ -293,8 +293,8 @@ void BM_DrawPlaySceneArt(benchmark::State& state) {
   state.counters["baked_MB"] = static_cast<double>(renderer.baked().bytes()) / (1 << 20);
 }
 BENCHMARK(BM_DrawPlaySceneArt)
-    ->ArgsProduct({{1, 2, 4, 6, 7, 8, 10}, {1280}, {720}})
-    ->ArgsProduct({{1, 2, 4, 6, 7, 8, 10}, {2400}, {1080}})
+    ->ArgsProduct({bench::playSceneNumbers(), {1280}, {720}})
+    ->ArgsProduct({bench::playSceneNumbers(), {2400}, {1080}})
     ->ArgNames({"scene", "w", "h"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);

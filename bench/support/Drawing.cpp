@@ -1,7 +1,10 @@
 #include "Drawing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <vector>
 
 #include "ReplayGame.h"
@@ -10,6 +13,18 @@
 #include "platform/input/Input.h"
 
 namespace bench {
+
+std::vector<std::int64_t> playSceneNumbers() {
+  static const std::regex playScene("Scene_([1-9][0-9]*)\\.json");
+  std::vector<std::int64_t> numbers;
+  for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() + "/scenes")) {
+    const std::string file = entry.path().filename().string();
+    std::smatch m;
+    if (std::regex_match(file, m, playScene)) numbers.push_back(std::stoll(m[1]));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
 
 std::unique_ptr<engine::SdlVideo> openOffscreenVideo(int width, int height) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
