@@ -12,12 +12,6 @@ namespace game {
 using engine::SceneObject;
 using engine::Vec2;
 
-namespace {
-// How long the flying effect and the impact effect stay to fade out once the shot goes.
-constexpr float kFlyingFade = 3.0f;
-constexpr float kImpactLife = 5.0f;
-}  // namespace
-
 void PlantProjectile::describe(engine::TypeBuilder<PlantProjectile>& t) {
   t.field("impactParticle", &PlantProjectile::impactParticle, engine::required())
       .field("projectileParticle", &PlantProjectile::projectileParticle, engine::required())
@@ -55,8 +49,8 @@ void PlantProjectile::onCollisionBegin(const engine::Collision& collision) {
   if (SceneObject* impact = scene().instantiate(impactParticle, object().position(), turn))
     impactEffect = impact;
   leaveTrails(object(), flyingEffect.get(), trailParticles);
-  if (flyingEffect) scene().destroy(*flyingEffect, kFlyingFade);
-  if (impactEffect) scene().destroy(*impactEffect, kImpactLife);
+  if (flyingEffect) scene().destroy(*flyingEffect, kProjectileFlyingFade);
+  if (impactEffect) scene().destroy(*impactEffect, kProjectileImpactLife);
   scene().destroy(object(), 0.0f);  // at the end of this frame
 }
 
@@ -65,11 +59,12 @@ void PlantProjectile::onCollisionBegin(const engine::Collision& collision) {
 // shot (with its flying effect) is switched off at once, as destroying it would hide it.
 void PlantProjectile::landInPool(PlantController& plant, float turn) {
   if (SceneObject* impact =
-          plant.takeImpact(impactParticle, object().position(), turn, kImpactLife))
+          plant.takeImpact(impactParticle, object().position(), turn, kProjectileImpactLife))
     impactEffect = impact;
   if (SceneObject* flying = flyingEffect.get()) {
     for (const std::string& part : trailParticles)
-      if (SceneObject* trail = flying->find(part)) plant.parkTrail(*trail, *flying, kFlyingFade);
+      if (SceneObject* trail = flying->find(part))
+        plant.parkTrail(*trail, *flying, kProjectileFlyingFade);
   }
   object().setActive(false);
 }

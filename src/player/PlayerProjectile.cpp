@@ -21,12 +21,6 @@ namespace game {
 using engine::SceneObject;
 using engine::Vec2;
 
-namespace {
-// How long the flying effect and the impact effect stay to fade out once the projectile goes.
-constexpr float kFlyingFade = 3.0f;
-constexpr float kImpactLife = 5.0f;
-}  // namespace
-
 void PlayerProjectile::describe(engine::TypeBuilder<PlayerProjectile>& t) {
   t.field("impactParticle", &PlayerProjectile::impactParticle, engine::required())
       .field("projectileParticle", &PlayerProjectile::projectileParticle, engine::required())
@@ -114,8 +108,8 @@ engine::Sequence PlayerProjectile::DestroyProjectile() {
 void PlayerProjectile::cleanUp(bool withImpact) {
   engine::Scene& s = scene();
   leaveTrails(object(), impactParticleObj.get(), trailParticles);
-  if (impactParticleObj) s.destroy(*impactParticleObj, kFlyingFade);
-  if (withImpact && impactEffect) s.destroy(*impactEffect, kImpactLife);
+  if (impactParticleObj) s.destroy(*impactParticleObj, kProjectileFlyingFade);
+  if (withImpact && impactEffect) s.destroy(*impactEffect, kProjectileImpactLife);
   s.destroy(object());
 }
 
