@@ -68,9 +68,9 @@ class ScrollParallax : public engine::Component {
   };
 
   /// Why the rows cannot scroll (no camera, no or missing tiles, unequal rows, no tile width),
-  /// or empty when they can.
-  std::string problem() const;
-  void stop(const std::string& why);
+  /// or null when they can.
+  const char* problem() const;
+  void stop(const char* why);
   void bindRows();
   void drift(Row& row, float dx) const;
   void recycle(Row& row, float cameraX) const;
