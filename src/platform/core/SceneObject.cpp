@@ -106,12 +106,18 @@ void SceneObject::markTransformChanged() {
   for (SceneObject* child : children_) child->markTransformChanged();
 }
 
-bool SceneObject::acceptTransform(const char* what, std::initializer_list<float> parts,
-                                  double radius) const {
-  // The usual case, every part finite and within reach, needs no message and so no heap.
+// Every transform write passes here, so the usual case, every part finite and within reach, is
+// a few compares inlined into the setter; only a refusal builds its message, out of line.
+inline bool SceneObject::acceptTransform(const char* what, std::initializer_list<float> parts,
+                                         double radius) const {
   bool allWithin = true;
-  for (float v : parts) allWithin = allWithin && std::isfinite(v) && std::fabs(v) <= radius;
-  if (allWithin) return true;
+  // Not-a-number fails the compare, an infinity exceeds the (finite) radius.
+  for (float v : parts) allWithin = allWithin && std::fabs(v) <= radius;
+  return allWithin || refuseTransform(what, parts, radius);
+}
+
+bool SceneObject::refuseTransform(const char* what, std::initializer_list<float> parts,
+                                  double radius) const {
   const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
   for (float v : parts) {
     std::string message = checkNumber(v, true, limits);

@@ -160,6 +160,9 @@ class SceneObject : public Tracked {
   void markTransformChanged();
   /// Whether each part keeps within `radius` (finite); logs the refusal of `what` otherwise.
   bool acceptTransform(const char* what, std::initializer_list<float> parts, double radius) const;
+  /// The refusal itself: logs the first part out of reach and says false.
+  [[gnu::cold]] bool refuseTransform(const char* what, std::initializer_list<float> parts,
+                                     double radius) const;
 
   Scene* scene_;
   std::string name_;
