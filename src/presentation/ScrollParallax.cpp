@@ -141,6 +141,18 @@ void ScrollParallax::drift(Row& row, float dx) const {
   if (speed == 0.0f || dx == 0.0f) return;
   // The row is laid again from its left tile, so rounding never opens seams between tiles.
   const Tiles& tiles = tilesOf(row);
+  if (underOnePlainParent(tiles)) {
+    // A world distance is the same local distance here: the tiles move through their local
+    // positions, with no round trip through the world and back for each.
+    const float leftX = tiles[row.leftIndex]->localPosition().x + dx * speed;
+    for (int i = 0; i < tileCount(); ++i) {
+      engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
+      Vec3 p = tile.localPosition();
+      p.x = leftX + backgroundSize * static_cast<float>(i);
+      tile.setLocalPosition(p);
+    }
+    return;
+  }
   const float leftX = tiles[row.leftIndex]->position().x + dx * speed;
   for (int i = 0; i < tileCount(); ++i) {
     engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
@@ -148,6 +160,17 @@ void ScrollParallax::drift(Row& row, float dx) const {
     p.x = leftX + backgroundSize * static_cast<float>(i);
     tile.setPosition(p);
   }
+}
+
+bool ScrollParallax::underOnePlainParent(const Tiles& tiles) {
+  // Usually all of them under the root, which is neither turned nor scaled.
+  const engine::SceneObject* parent = tiles.front()->parent();
+  if (parent && (parent->rotation() != 0.0f || parent->lossyScale() != Vec3(1.0f, 1.0f, 1.0f)))
+    return false;
+  for (const auto& tile : tiles) {
+    if (tile->parent() != parent) return false;
+  }
+  return true;
 }
 
 void ScrollParallax::recycle(Row& row, float cameraX) const {

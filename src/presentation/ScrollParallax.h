@@ -73,6 +73,8 @@ class ScrollParallax : public engine::Component {
   void stop(const char* why);
   void bindRows();
   void drift(Row& row, float dx) const;
+  /// Whether the tiles share one parent (or none) that neither turns nor scales them.
+  static bool underOnePlainParent(const Tiles& tiles);
   void recycle(Row& row, float cameraX) const;
   void ScrollLeft(Row& row) const;
   void ScrollRight(Row& row) const;
