@@ -174,6 +174,52 @@ TEST_F(AnimatorRun, UnknownNamesWarnOncePerNameAndChangeNothing) {
   EXPECT_EQ(anim_->currentState(), "Idle");
 }
 
+// Transitions are checked in full only after a parameter or the state changed; these frames
+// change them from every place they can change: code between frames, an animation event inside
+// the frame, and nothing at all (an exit time).
+TEST_F(AnimatorRun, TransitionsSeeEveryParameterChangeAfterQuietFrames) {
+  scene_.advance(30);  // nothing changes: the checks go quiet
+  anim_->setFloat("speed", 80.0f);
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Run");
+  scene_.advance(30);
+  anim_->setFloat("speed", 0.05f);
+  anim_->setFloat("speed", 80.0f);  // changed and changed back between two frames
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Run");
+  anim_->setFloat("speed", 0.0f);
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Idle");
+  anim_->setTrigger("jump");
+  scene_.advance(31);  // Jump leaves by its exit time with no parameter touched
+  EXPECT_EQ(anim_->currentState(), "Land");
+  scene_.advance(30);
+  anim_->setBool("ground", true);
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Idle");
+}
+
+TEST(Animator, ATriggerSetByAnAnimationEventFiresInThatFrame) {
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->parameters = {parameter("go", P::Trigger)};
+  AnimatorState a = state("A", 1.0f, true);
+  a.events = {{0.5f, OpCall{"Animator", "SetTrigger", std::string("go")}}};
+  ctrl->states = {a, state("B", 1.0f, true)};
+  ctrl->transitions = {transition("A", "B", {{"go", M::If}})};
+  ASSERT_EQ(ctrl->validate(), "");
+  Scene scene;
+  Animator& anim = scene.createObject().addComponent<Animator>();
+  anim.setController(ctrl);
+  scene.advance(20);  // the checks go quiet before the event
+  // The frame whose event sets the trigger also takes the transition: between frames the
+  // trigger is never seen set.
+  for (int frame = 0; frame < 20 && anim.currentState() == "A"; ++frame) {
+    scene.advance(1);
+    EXPECT_FALSE(anim.getBool("go")) << "frame " << frame;
+  }
+  EXPECT_EQ(anim.currentState(), "B");
+}
+
 TEST(Animator, ConditionsTestTheirParameterAsDescribed) {
   struct Case {
     P type;

@@ -185,10 +185,11 @@ class Animator : public Component {
   void advance(float dt);
   void fireEvents(double from, double to);
   void notifyEnter();
-  const AnimatorTransition* firingTransition() const;
+  int firingTransition();
   bool fires(std::size_t transition) const;
+  void parameterChanged() { conditionsChanged_ = true; }
   bool holds(const AnimatorCondition& c, int parameter) const;
-  void consumeTriggers(const AnimatorTransition& t);
+  void consumeTriggers(std::size_t transition);
   void indexTransitions();
   void bindClip();
   void applyClip();
@@ -207,6 +208,18 @@ class Animator : public Component {
     std::vector<int> parameters;
   };
   std::vector<IndexedTransition> indexed_;  // parallel to controller_->transitions
+  // Per state (parallel to controller_->states), the transitions that may leave it in the order
+  // they are checked: those from any state (less the ones into this very state that may not
+  // re-enter it), then the state's own. `timed` holds the ones among them with an exit time.
+  struct Leaving {
+    std::vector<int> all;
+    std::vector<int> timed;
+  };
+  std::vector<Leaving> leaving_;
+  // Whether a parameter or the state changed since the transitions were last checked. While
+  // neither did, every condition has the same outcome as then, when none fired: only the
+  // transitions with an exit time, which also depend on the state's time, can fire.
+  bool conditionsChanged_ = true;
   const AnimatorState* state_ = nullptr;
   double time_ = 0.0;             // seconds in the current state, scaled by the speeds
   double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
