@@ -344,7 +344,7 @@ void Animator::bindClip() {
     });
     if (!known)
       originals_.push_back({target, curve.property, readAnimated(target, curve.property)});
-    bound_.push_back({&curve, std::move(target)});
+    bound_.push_back({&curve, std::move(target), {}});
   }
   for (const Original& o : originals_) {
     const bool animated = std::any_of(bound_.begin(), bound_.end(), [&](const BoundCurve& b) {
@@ -358,7 +358,7 @@ void Animator::applyClip() {
   if (!state_ || bound_.empty()) return;
   const double length = state_->length;
   const double t = state_->loop ? std::fmod(time_, length) : std::min(time_, length);
-  for (const BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t));
+  for (BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t), b.cursor);
 }
 
 void Animator::notifyEnter() {

@@ -229,6 +229,7 @@ class Animator : public Component {
   struct BoundCurve {
     const AnimationCurve* curve = nullptr;
     CurveTarget target;
+    CurveCursor cursor;
   };
   std::vector<BoundCurve> bound_;
   // Every property a clip has written, with its value from before.
