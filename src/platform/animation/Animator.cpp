@@ -194,7 +194,7 @@ void Animator::restart() {
   leaving_.clear();
   conditionsChanged_ = true;
   bound_.clear();
-  state_ = nullptr;
+  setState(nullptr);
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
     values_.push_back({p.defaultBool, p.defaultFloat, p.defaultInt});
@@ -205,7 +205,7 @@ void Animator::restart() {
           ? (controller_->states.empty() ? nullptr : &controller_->states[0])
           : controller_->state(controller_->defaultState);
   if (!start) return;
-  state_ = start;
+  setState(start);
   time_ = 0.0;
   eventsDoneUpTo_ = -1.0;
   startEnterPending_ = true;
@@ -314,8 +314,17 @@ void Animator::removeStateListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
+void Animator::setState(const AnimatorState* state) {
+  state_ = state;
+  current_ = {};
+  if (!state) return;
+  const Leaving& leaving = leaving_[static_cast<std::size_t>(state - controller_->states.data())];
+  current_ = {state->length,          state->speed, state->loop,
+              !state->events.empty(), leaving.all,  leaving.timed};
+}
+
 void Animator::enter(const AnimatorState& state) {
-  state_ = &state;
+  setState(&state);
   conditionsChanged_ = true;
   time_ = 0.0;
   eventsDoneUpTo_ = -1.0;
@@ -356,8 +365,8 @@ void Animator::bindClip() {
 
 void Animator::applyClip() {
   if (!state_ || bound_.empty()) return;
-  const double length = state_->length;
-  const double t = state_->loop ? std::fmod(time_, length) : std::min(time_, length);
+  const double length = current_.length;
+  const double t = current_.loop ? std::fmod(time_, length) : std::min(time_, length);
   for (BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t), b.cursor);
 }
 
@@ -393,14 +402,13 @@ void Animator::onFrame() {
 }
 
 void Animator::advance(float dt) {
-  const AnimatorState* s = state_;
-  time_ += static_cast<double>(dt) * speed * s->speed;
+  time_ += static_cast<double>(dt) * speed * current_.speed;
   if (time_ < 0.0) time_ = 0.0;
-  double now = time_ / s->length;
-  if (!s->loop) now = std::min(now, 1.0);
+  double now = time_ / current_.length;
+  if (!current_.loop) now = std::min(now, 1.0);
   double from = eventsDoneUpTo_;
   eventsDoneUpTo_ = now;
-  if (now > from) fireEvents(from, now);
+  if (now > from && current_.hasEvents) fireEvents(from, now);  // most states have none
 }
 
 // Fires, in time order, the events of the current state whose occurrence lies in (from, to]; in
@@ -492,8 +500,7 @@ void Animator::indexTransitions() {
 
 // The index of the first transition out of the current state that fires, or -1.
 int Animator::firingTransition() {
-  const Leaving& leaving = leaving_[static_cast<std::size_t>(state_ - controller_->states.data())];
-  for (int i : conditionsChanged_ ? leaving.all : leaving.timed) {
+  for (int i : conditionsChanged_ ? current_.leaving : current_.timed) {
     if (fires(static_cast<std::size_t>(i))) {
       conditionsChanged_ = true;  // whatever it leads to, check everything again next time
       return i;
@@ -505,7 +512,7 @@ int Animator::firingTransition() {
 
 bool Animator::fires(std::size_t transition) const {
   const AnimatorTransition& t = controller_->transitions[transition];
-  if (t.hasExitTime && time_ / state_->length < t.exitTime) return false;
+  if (t.hasExitTime && time_ / current_.length < t.exitTime) return false;
   const std::vector<int>& parameters = indexed_[transition].parameters;
   for (std::size_t k = 0; k < t.conditions.size(); ++k) {
     if (!holds(t.conditions[k], parameters[k])) return false;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,6 +222,19 @@ class Animator : public Component {
   // transitions with an exit time, which also depend on the state's time, can fire.
   bool conditionsChanged_ = true;
   const AnimatorState* state_ = nullptr;
+  // What a frame reads of the current state, copied as the state is entered, so that a frame
+  // reads the Animator's own memory rather than the shared controller's (a cache miss for every
+  // Animator every frame, in the profile). Changes with state_ only (setState).
+  struct Current {
+    float length = 1.0f;
+    float speed = 1.0f;
+    bool loop = true;
+    bool hasEvents = false;
+    std::span<const int> leaving;  // leaving_ of the state
+    std::span<const int> timed;
+  };
+  Current current_;
+  void setState(const AnimatorState* state);
   double time_ = 0.0;             // seconds in the current state, scaled by the speeds
   double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
   bool startEnterPending_ = false;
