@@ -68,6 +68,12 @@ bool within(const CurveCursor& c, float time) {
   return time >= c.from && time < c.to;
 }
 
+// The value at `time`, inside the stretch of `c`.
+float valueIn(const CurveCursor& c, float time) {
+  if (!c.blends) return c.fromValue;
+  return blend(c.fromTime, c.fromValue, c.toTime, c.toValue, time);
+}
+
 }  // namespace
 
 const AnimationKey& AnimationCurve::keyAt(float time) const {
@@ -89,8 +95,7 @@ float AnimationCurve::valueAt(float time) const {
 float AnimationCurve::valueAt(float time, CurveCursor& cursor) const {
   if (keys.empty()) return 0.0f;
   if (!within(cursor, time)) seek(*this, time, cursor);
-  if (!cursor.blends) return cursor.fromValue;
-  return blend(cursor.fromTime, cursor.fromValue, cursor.toTime, cursor.toValue, time);
+  return valueIn(cursor, time);
 }
 
 const AnimationKey& AnimationCurve::keyAt(float time, CurveCursor& cursor) const {
@@ -162,6 +167,7 @@ bool bindCurve(SceneObject& root, const AnimationCurve& curve, CurveTarget& out,
     why = "no object \"" + curve.path + "\" under \"" + root.name() + "\"";
     return false;
   }
+  out.property = curve.property;
   out.object = object;
   out.component = nullptr;
   if (isColor(curve.property) || curve.property == CurveProperty::Sprite) {
@@ -298,11 +304,14 @@ void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float ti
 // The same through a cursor, with no AnimatedValue (and its string) made on the way.
 void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time,
                 CurveCursor& cursor) {
-  if (curve.keys.empty()) return;
-  if (curve.property == CurveProperty::Sprite)
-    writeSprite(target, curve.keyAt(time, cursor).sprite);
+  if (!within(cursor, time)) {
+    if (curve.keys.empty()) return;
+    seek(curve, time, cursor);
+  }
+  if (target.property == CurveProperty::Sprite)
+    writeSprite(target, curve.keys[cursor.key].sprite);
   else
-    writeNumber(target, curve.property, curve.valueAt(time, cursor));
+    writeNumber(target, target.property, valueIn(cursor, time));
 }
 
 }  // namespace engine

@@ -95,6 +95,8 @@ struct AnimatedValue {
 /// Where a curve writes: the object, and for colours and sprites the first SpriteRenderer,
 /// UiImage or UiText on it. False (with the reason) when the object has nothing to animate.
 struct CurveTarget {
+  /// The curve's property, kept here so that a frame that writes it need not read the curve.
+  CurveProperty property = CurveProperty::PositionX;
   Ref<SceneObject> object;
   Ref<Component> component;
   // The colour or sprite name inside `component`, found when the curve is bound (not looked up
@@ -107,6 +109,8 @@ AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property);
 void writeAnimated(const CurveTarget& target, CurveProperty property, const AnimatedValue& value);
 /// Writes the curve's value at `time` to its target.
 void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time);
+/// The same through `cursor`; inside the cursor's stretch neither the curve nor its keys are
+/// read.
 void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time,
                 CurveCursor& cursor);
 
