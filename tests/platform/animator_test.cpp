@@ -287,6 +287,34 @@ TEST(Animator, AControllerNamedAfterTheComponentWasAddedIsUsed) {
   AnimatorLibrary::global().remove("Character");
 }
 
+TEST(Animator, AControllerSwappedMidRunPlaysByItsOwnStatesLengthsAndTransitions) {
+  // The first controller would leave A only after 2 s; the second leaves its own start state,
+  // half a second long at double speed, after a quarter of a second.
+  auto slow = std::make_shared<AnimatorController>();
+  slow->states = {state("A", 2.0f, true), state("B", 1.0f, true)};
+  AnimatorTransition late = transition("A", "B", {});
+  late.hasExitTime = true;
+  slow->transitions = {late};
+  auto fast = std::make_shared<AnimatorController>();
+  AnimatorState quick = state("Quick", 0.5f, false);
+  quick.speed = 2.0f;
+  fast->states = {quick, state("Done", 1.0f, true)};
+  AnimatorTransition out = transition("Quick", "Done", {});
+  out.hasExitTime = true;
+  fast->transitions = {out};
+  ASSERT_EQ(slow->validate(), "");
+  ASSERT_EQ(fast->validate(), "");
+  Scene scene;
+  Animator& anim = scene.createObject().addComponent<Animator>();
+  anim.setController(slow);
+  scene.advance(30);
+  anim.setController(fast);
+  scene.advance(14);
+  EXPECT_EQ(anim.currentState(), "Quick");
+  scene.advance(2);
+  EXPECT_EQ(anim.currentState(), "Done");
+}
+
 TEST(Animator, ValidateNamesWhatIsWrong) {
   AnimatorController c = characterController();
   c.transitions.push_back(transition("Run", "Fly", {}));
