@@ -482,27 +482,27 @@ def scene_9():
     s.run(1935, 1)                # off at the far end
     s.jump(1972)                  # onto the sinking platform...
     s.jump(2074)                  # ...and off it as soon as the landing is over
-    s.run(2165, 0)                # before the insect's patrol: wait until it walks again
-    s.tap(2690, (1196.0, 158.0))  # the insect as it turns at its far end: it sleeps
-    s.run(2780, 1)                # past it and through the plant's line
-    s.jump(3172)                  # at the gap: catch the first vine in the air
-    s.run(3178, 0)
-    s.tap(3270, JUMP_AT, 1)       # let go toward the second vine
-    rope_climb(s, 3325, 100, 85)  # climb it
-    s.tap(3425, JUMP_AT, 1)       # let go across the rest of the gap
-    s.tap(3560, (782.0, 152.0))   # the frog, sitting between two jumps: it sleeps
-    s.run(3655, 1)                # past it, into the cave
-    s.jump(3820)                  # the first crater
-    s.jump(3928)                  # the second
-    s.run(4571, 0)                # the turtle has crossed
-    s.run(4591, 1)                # on to the goal
+    s.run(2165, 0)                # before the insect's patrol: wait until it has landed again
+    s.tap(2890, (864.0, 148.0))   # the insect as it turns at its near end: it sleeps
+    s.run(3000, 1)                # past it and through the plant's line
+    s.jump(3392)                  # at the gap: catch the first vine in the air
+    s.run(3398, 0)
+    s.tap(3490, JUMP_AT, 1)       # let go toward the second vine
+    rope_climb(s, 3545, 100, 85)  # climb it
+    s.tap(3645, JUMP_AT, 1)       # let go across the rest of the gap
+    s.tap(3860, (941.0, 140.0))   # the frog, sitting between two jumps: it sleeps
+    s.run(3955, 1)                # past it, into the cave
+    s.jump(4120)                  # the first crater
+    s.jump(4228)                  # the second
+    s.run(4871, 0)                # the turtle has crossed
+    s.run(4891, 1)                # on to the goal
     return s
 
 
 def write_scene_9():
     write("scene_9.json",
           "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the insect, the vines, the frog, the craters, the turtle",
-          "Scene_9", 5400, scene_9(),
+          "Scene_9", 5700, scene_9(),
           {"scene": "Scene_0", "store": {"Prefs_scene_9_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "sound", "clip": "trigger_chime", "count": 3},
                      {"kind": "sound", "clip": "vine_cut"},

@@ -69,9 +69,9 @@ TEST(Replay, ADeathInSceneNinesCaveRestartsPastTheVines) {
   nlohmann::json run = nlohmann::json::parse(readFile(kSource + "/replays/scene_9.json"));
   nlohmann::json kept = nlohmann::json::array();
   for (const auto& e : run["events"])
-    if (e["frame"].get<int>() <= 3700) kept.push_back(e);  // past the frog, running into the cave
+    if (e["frame"].get<int>() <= 4000) kept.push_back(e);  // past the frog, running into the cave
   run["events"] = kept;
-  run["frames"] = 4500;
+  run["frames"] = 4800;
   run.erase("expect");
   writeFile(dir / "cave.json", run.dump());
   LianaRun r =

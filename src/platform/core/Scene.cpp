@@ -79,6 +79,8 @@ Scene::Scene(ProjectSettings settings) : settings_(std::move(settings)) {
   time_.fixedDeltaTime = settings_.fixedStep;
   log_ = std::make_unique<Log>();
   random_ = std::make_unique<Random>();
+  visualRandom_ = std::make_unique<Random>();
+  setRunSeed(runSeed_);
   store_ = makeMemoryStore();
   audio_ = makeHeadlessAudio(*log_);
   device_ = std::make_unique<HeadlessDevice>(log_.get());
