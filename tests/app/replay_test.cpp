@@ -177,23 +177,25 @@ TEST(Replay, AnExpectationNotMetFailsTheRun) {
       << r.out;
 }
 
-// The start of a whole run, chained from the scenes' own replays: from an empty store through the
-// start-up scene and the intro, scenes 1 to 4 complete in order, each once, and scene 5 follows.
+// A whole run, chained from the scenes' own replays: from an empty store through the start-up
+// scene and the intro, scenes 1 to 9 complete in order, each once, and scene 9 leads into the
+// intro again.
 TEST(Replay, TheWholeRunFromAnEmptyStoreCompletesTheScenesInOrder) {
   TempDir dir;
   LianaRun r = runLiana(
-      {"--headless", "--replay", "replays/run_start.json", "--report", dir / "r.json"}, dir);
+      {"--headless", "--replay", "replays/whole_run.json", "--report", dir / "r.json"}, dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
   auto report = readReport(dir / "r.json");
   std::vector<std::string> done;
   for (const auto& c : report["completions"]) done.push_back(c["key"]);
   std::vector<std::string> inOrder;
-  for (int n = 1; n <= 4; ++n) inOrder.push_back("Prefs_scene_" + std::to_string(n) + "_Completed");
+  for (int n = 1; n <= 9; ++n) inOrder.push_back("Prefs_scene_" + std::to_string(n) + "_Completed");
   EXPECT_EQ(done, inOrder);
   EXPECT_EQ(report["loads"][0]["scene"], "Scene_Start");
   EXPECT_EQ(report["loads"][1]["scene"], "Scene_0");
   EXPECT_EQ(report["loads"][2]["scene"], "Scene_1");
-  EXPECT_EQ(report["endScene"], "Scene_5");
+  EXPECT_EQ(report["loads"].back()["scene"], "Scene_0");
+  EXPECT_EQ(report["endScene"], "Scene_0");
 }
 
 // `unlocked` opens the scene selection on the store the run ended with, apart from the run: the

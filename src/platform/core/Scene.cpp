@@ -586,7 +586,7 @@ void SceneRuntime::runPhysicsSteps(float scaledDt) {
     accumulator -= step;
     ++steps;
     ++physicsSteps;
-    time.time = static_cast<double>(physicsSteps) * step;
+    time.time = stepClockBase + static_cast<double>(physicsSteps - stepClockSteps) * step;
     time.deltaTime = step;
     time.inPhysicsStep = true;
     runPendingStarts();

@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneInternals.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 
@@ -108,9 +109,16 @@ bool Scene::loadSceneNow(std::string_view name) {
   for (SceneObject* o : built) o->hidden_ = false;
   activeScene_ = std::string(name);
   lastLoadError_.clear();
-  // After the old scene's teardown, before the new scene's first hook: whatever the old scene
-  // drew, the new one starts from its own seed.
+  // After the old scene's teardown, before the new scene's first hook, the new scene starts
+  // from nothing the old one left: its own seed of the draws, its physics steps on the same
+  // frames after its load and timed from it (however much step time the old scene left over),
+  // and a Box2D world without history. So a scene plays the same from its load whatever came
+  // before it.
   seedDrawsForLoad(activeScene_);
+  rt.accumulator = 0.0;
+  rt.stepClockBase = time_.time;
+  rt.stepClockSteps = rt.physicsSteps;
+  physics_->renewWorldIfEmpty();
 
   // All creation hooks of the new scene, then its enables; its starts come with the next step.
   if (rt.holdDepth > 0) {
