@@ -196,6 +196,35 @@ TEST(Replay, TheWholeRunFromAnEmptyStoreCompletesTheScenesInOrder) {
   EXPECT_EQ(report["loads"][2]["scene"], "Scene_1");
   EXPECT_EQ(report["loads"].back()["scene"], "Scene_0");
   EXPECT_EQ(report["endScene"], "Scene_0");
+
+  // The last scene, reached after everything the run played before it, plays exactly as its own
+  // replay plays it from a fresh start: the same contacts, states, sounds, deaths (to the last
+  // bit of their positions) and reloads, on the same frames counted from its load.
+  LianaRun own = runLiana(
+      {"--headless", "--replay", "replays/scene_9.json", "--report", dir / "own.json"}, dir);
+  ASSERT_EQ(own.status, 0) << own.out;
+  auto alone = readReport(dir / "own.json");
+  auto entriesFrom = [](const nlohmann::json& rep, std::int64_t from, std::int64_t frames) {
+    std::vector<std::string> out;
+    for (const auto& e : rep["trace"]) {
+      const std::int64_t f = e["frame"].get<std::int64_t>() - from;
+      const std::string kind = e["kind"];
+      if (f < 1 || f > frames || kind == "position" || kind == "store" || kind == "fade") continue;
+      nlohmann::json copy = e;
+      copy.erase("time");  // game time runs on from the run's start
+      copy["frame"] = f;
+      out.push_back(copy.dump());
+    }
+    return out;
+  };
+  std::int64_t nineAt = -1;
+  for (const auto& l : report["loads"])
+    if (l["scene"] == "Scene_9" && nineAt < 0) nineAt = l["frame"].get<std::int64_t>();
+  ASSERT_GE(nineAt, 0);
+  const std::int64_t span = alone["frames"].get<std::int64_t>();
+  const auto mine = entriesFrom(alone, 0, span), inRun = entriesFrom(report, nineAt, span);
+  EXPECT_GT(mine.size(), 500u);  // hundreds of entries, not an empty match
+  EXPECT_EQ(inRun, mine);
 }
 
 // `unlocked` opens the scene selection on the store the run ended with, apart from the run: the
