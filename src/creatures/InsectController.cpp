@@ -118,7 +118,7 @@ void InsectController::probeGround() {
   isGrounded = scene().physics().overlapCapsule(probe->position().xy(), groundStateSize,
                                                 engine::CapsuleDirection::Horizontal, 0.0f,
                                                 groundLayer) != nullptr;
-  if (anim) anim->setBool("grounded", isGrounded);
+  if (anim) anim->setBool(animGrounded, isGrounded);
 }
 
 engine::Sequence InsectController::Fly() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -9,7 +10,6 @@
 #include "platform/data/Reflect.h"
 
 namespace engine {
-class Animator;
 class AudioSource;
 class Collider;
 class RigidBody;
@@ -97,6 +97,8 @@ class InsectController : public engine::Component {
   engine::Vec3 startPosToEnable;
   /// A patrol marker or the body is gone: told once, then the insect stays where it is.
   bool toldStuck = false;
+  // Set at every ground probe: looked up by name once.
+  engine::AnimatorParameterId animGrounded{"grounded"};
 };
 
 }  // namespace game

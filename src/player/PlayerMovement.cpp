@@ -195,7 +195,7 @@ void PlayerMovement::steer(const Touch& touch) {
     if (needed(camera2DFollow, "camera2DFollow")) camera2DFollow->playerOnLimit = false;
   }
   if (objOnDragPos || oneJumpRun || !isGrounded) return;
-  setAnimFloat("timer", startTime);
+  setAnimFloat(animTimer, startTime);
   const float dx = touch.position.x - startPosLeft.x;
   swipeDistHorizontal = std::fabs(dx);
   // Back at exactly the touch-down x the character runs right.
@@ -241,7 +241,7 @@ void PlayerMovement::MovePlayer(float s, const Touch& t, float v) {
     rb->setVelocity(Vec2(velocity, rb->velocity().y));
   }
   // "speed" gets the swipe distance in pixels, not a velocity.
-  setAnimFloat("speed", swipeDistHorizontal);
+  setAnimFloat(animSpeed, swipeDistHorizontal);
   if (s > 0.0f ? !facingRight : facingRight) Flip();
 }
 
@@ -267,8 +267,8 @@ void PlayerMovement::stopMove() {
   startTime = 0.0f;
   swipeDistHorizontal = 0.0f;
   swipeValueHor = 0.0f;
-  setAnimFloat("speed", 0.0f);
-  setAnimFloat("timer", startTime);
+  setAnimFloat(animSpeed, 0.0f);
+  setAnimFloat(animTimer, startTime);
   playAtCamera(playerStand, 0.4f);
   if (playerSound) playerSound->stop();
   playerIsMoving = false;
@@ -280,8 +280,8 @@ void PlayerMovement::stopMove() {
 void PlayerMovement::PlayerOnTerrainLimit() {
   // Silences without ending the move: the next physics step restarts footsteps and "speed".
   startTime = 0.0f;
-  setAnimFloat("speed", 0.0f);
-  setAnimFloat("timer", startTime);
+  setAnimFloat(animSpeed, 0.0f);
+  setAnimFloat(animTimer, startTime);
   if (playerSound) playerSound->stop();
   oneSoundRun = false;
   oneSoundWalk = false;
@@ -300,7 +300,7 @@ engine::Sequence PlayerMovement::JumpRun() {
   oneJumpRun = true;
   swipeDistHorizontal = 0.0f;
   swipeValueHor = 0.0f;
-  setAnimFloat("timer", 0.0f);
+  setAnimFloat(animTimer, 0.0f);
   playAtCamera(playerStand, 0.4f);
   if (playerSound) playerSound->stop();
   playerIsMoving = false;
@@ -312,7 +312,7 @@ engine::Sequence PlayerMovement::JumpRun() {
   if (playerSound) playerSound->stop();
   oneSoundRun = false;
   oneSoundWalk = false;
-  setAnimBool("ground", false);
+  setAnimBool(animGround, false);
   // finId1 is left alone: a steering finger held through the jump keeps its registration.
 
   co_await engine::wait(0.3f);
@@ -346,7 +346,7 @@ engine::Sequence PlayerMovement::JumpRun() {
   }
   playAtCamera(playerLand, 0.6f);
   if (rb) rb->setVelocity(Vec2(0.0f, 0.0f));
-  setAnimBool("ground", true);
+  setAnimBool(animGround, true);
   // fallTime counts from the tap, so the 0.3 s before take-off is part of the fatal measure.
   if (fallTime >= kFatalJumpTime) {
     fallTime = 0.0f;
@@ -366,8 +366,8 @@ engine::Sequence PlayerMovement::JumpRun() {
     startTime = 0.0f;
     swipeDistHorizontal = 0.0f;
     swipeValueHor = 0.0f;
-    setAnimFloat("speed", 0.0f);
-    setAnimFloat("timer", startTime);
+    setAnimFloat(animSpeed, 0.0f);
+    setAnimFloat(animTimer, startTime);
   } else {
     // Re-armed for the finger still down, measured from its first touch-down point.
     finId1 = 0;
@@ -384,12 +384,12 @@ void PlayerMovement::playAtCamera(const engine::SoundClip& clip, float volume) {
   scene().audio().playOneShot(clip, where, volume);
 }
 
-void PlayerMovement::setAnimFloat(const char* name, float value) {
-  if (needed(playerAnim, "playerAnim")) playerAnim->setFloat(name, value);
+void PlayerMovement::setAnimFloat(engine::AnimatorParameterId& id, float value) {
+  if (needed(playerAnim, "playerAnim")) playerAnim->setFloat(id, value);
 }
 
-void PlayerMovement::setAnimBool(const char* name, bool value) {
-  if (needed(playerAnim, "playerAnim")) playerAnim->setBool(name, value);
+void PlayerMovement::setAnimBool(engine::AnimatorParameterId& id, bool value) {
+  if (needed(playerAnim, "playerAnim")) playerAnim->setBool(id, value);
 }
 
 LIANA_COMPONENT(PlayerMovement)

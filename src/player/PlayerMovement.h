@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -8,7 +9,6 @@
 #include "platform/input/Input.h"
 
 namespace engine {
-class Animator;
 class AudioSource;
 class Collider;
 class ParticleEffect;
@@ -110,8 +110,8 @@ class PlayerMovement : public engine::Component {
   void startFootsteps(float v);
   void stopMove();
   void playAtCamera(const engine::SoundClip& clip, float volume);
-  void setAnimFloat(const char* name, float value);
-  void setAnimBool(const char* name, bool value);
+  void setAnimFloat(engine::AnimatorParameterId& id, float value);
+  void setAnimBool(engine::AnimatorParameterId& id, bool value);
 
   engine::Ref<PlayerDrag> playerDrag;
   engine::Ref<PlayerRope> playerRope;
@@ -131,6 +131,10 @@ class PlayerMovement : public engine::Component {
   bool oneSoundRun = false;
   bool oneSoundWalk = false;
   int screenWidth = 0;
+  // The animator parameters set here, looked up by name once (they are set every frame).
+  engine::AnimatorParameterId animSpeed{"speed"};
+  engine::AnimatorParameterId animTimer{"timer"};
+  engine::AnimatorParameterId animGround{"ground"};
 };
 
 }  // namespace game

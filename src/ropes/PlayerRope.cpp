@@ -167,7 +167,7 @@ bool PlayerRope::ropeLayoutOk(SceneObject& link) {
 }
 
 void PlayerRope::Catch(SceneObject& link) {
-  setAnimBool("ropeIdle", true);
+  setAnimBool(animRopeIdle, true);
   if (enableRopeIns && scene().store().getInt(kHintKey) == 0)
     startSequence(EnableRopeInstructions());
   playRopeEnter();
@@ -191,9 +191,9 @@ void PlayerRope::Catch(SceneObject& link) {
   playerMovement->setEnabled(false);
 
   if (rB) rB->setGravityScale(0.0f);
-  setAnimFloat("ropeVer", 0.0f);
-  setAnimFloat("ropeHor", 0.0f);
-  setAnimFloat("speed", 0.0f);
+  setAnimFloat(animRopeVer, 0.0f);
+  setAnimFloat(animRopeHor, 0.0f);
+  setAnimFloat(animSpeed, 0.0f);
   setColliders(false);
 
   chains.clear();
@@ -290,22 +290,22 @@ void PlayerRope::climbTest(const Touch& touch) {
   swipeValueVerRope = sign(dy);
   if (swipeValueVerRope > 0.0f && chainIndex_ > kTopIndex) {
     finId1 = touch.fingerId;
-    setAnimBool("ropeIdle", false);
-    setAnimFloat("ropeVer", swipeValueVerRope);
+    setAnimBool(animRopeIdle, false);
+    setAnimFloat(animRopeVer, swipeValueVerRope);
     if (!goUp_) ClimbUp();
   } else {
-    setAnimBool("ropeIdle", true);
-    setAnimFloat("ropeVer", 0.0f);
+    setAnimBool(animRopeIdle, true);
+    setAnimFloat(animRopeVer, 0.0f);
   }
   if (swipeValueVerRope < 0.0f) {
     if (chainIndex_ < static_cast<int>(chains.size()) - kBottomMargin) {
       finId1 = touch.fingerId;
-      setAnimBool("ropeIdle", false);
-      setAnimFloat("ropeVer", -1.0f);
+      setAnimBool(animRopeIdle, false);
+      setAnimFloat(animRopeVer, -1.0f);
       if (!goDown_) ClimbDown();
     } else {
-      setAnimBool("ropeIdle", true);
-      setAnimFloat("ropeVer", 0.0f);
+      setAnimBool(animRopeIdle, true);
+      setAnimFloat(animRopeVer, 0.0f);
     }
   }
 }
@@ -318,12 +318,12 @@ void PlayerRope::swingTest(const Touch& touch) {
   const float quarter = static_cast<float>(scene().input().screenWidth() / 4);
   swipeValueHorRope = sign(touch.position.x - quarter);
   finId1 = touch.fingerId;
-  setAnimBool("ropeIdle", false);
+  setAnimBool(animRopeIdle, false);
   const bool rightward = swipeValueHorRope > 0.0f;
   forceOnRope = rightward ? kSwingFactor : -kSwingFactor;
   const float shown =
       (rightward == isCurrFacingRight) ? swipeDistHorizontalRope : -swipeDistHorizontalRope;
-  setAnimFloat("ropeHor", shown);
+  setAnimFloat(animRopeHor, shown);
   if (rightward && !rightMove && ropeMove.size() >= 2) playAtCamera(ropeMove[0], 0.5f);
   if (!rightward && !leftMove && ropeMove.size() >= 2) playAtCamera(ropeMove[1], 0.5f);
   leftMove = !rightward;
@@ -337,9 +337,9 @@ void PlayerRope::releaseFinger() {
   swipeDistHorizontalRope = 0.0f;
   swipeValueHorRope = 0.0f;
   startPosLeft = Vec2(0.0f, 0.0f);
-  setAnimBool("ropeIdle", true);
-  setAnimFloat("ropeVer", 0.0f);
-  setAnimFloat("ropeHor", 0.0f);
+  setAnimBool(animRopeIdle, true);
+  setAnimFloat(animRopeVer, 0.0f);
+  setAnimFloat(animRopeHor, 0.0f);
   leftMove = rightMove = false;
 }
 
@@ -425,9 +425,9 @@ engine::Sequence PlayerRope::Jump() {
   onRope = false;
   goUp_ = goDown_ = false;
   object().setRotation(0.0f);
-  setAnimBool("ropeIdle", false);
-  setAnimFloat("ropeVer", 0.0f);
-  setAnimFloat("ropeHor", 0.0f);
+  setAnimBool(animRopeIdle, false);
+  setAnimFloat(animRopeVer, 0.0f);
+  setAnimFloat(animRopeHor, 0.0f);
   if (rB) rB->setVelocity(Vec2(0.0f, 0.0f));
 
   // Swinging against the facing turns the character first and flies that way.
@@ -447,7 +447,7 @@ engine::Sequence PlayerRope::Jump() {
   if (rB) rB->setVelocity(Vec2(rB->velocity().x + vx, jumpForce));
 
   swipeValueHorRope = 0.0f;
-  setAnimBool("ropeJump", true);
+  setAnimBool(animRopeJump, true);
   if (rB) rB->setGravityScale(2.0f);
   object().setParent(nullptr, true);
   const Vec3 p = object().position();
@@ -462,8 +462,8 @@ engine::Sequence PlayerRope::Jump() {
     if (!isGroundedRope && onRope) {
       // Another rope caught in the air: it owns the character now.
       if (rB) rB->setVelocity(Vec2(0.0f, 0.0f));
-      setAnimBool("ground", false);
-      setAnimBool("ropeJump", false);
+      setAnimBool(animGround, false);
+      setAnimBool(animRopeJump, false);
       swipeDistHorizontalRope = forceOnRope = swipeValueHorRope = 0.0f;
       startPosLeft = Vec2(0.0f, 0.0f);
       oneJump = playerOnRope = oneJumpFalling_ = false;
@@ -481,8 +481,8 @@ engine::Sequence PlayerRope::Jump() {
     jumpDust->play();
   }
   playAtCamera(playerLand, 0.6f);
-  setAnimBool("ground", true);
-  setAnimBool("ropeJump", false);
+  setAnimBool(animGround, true);
+  setAnimBool(animRopeJump, false);
   oneJumpFalling_ = false;
   if (playerMovement && needed(camera2DFollow, "camera2DFollow"))
     camera2DFollow->offset.y = playerMovement->cameraPosY;
@@ -563,12 +563,12 @@ void PlayerRope::playRopeEnter() {
   if (ropeEnter.size() >= 2) playAtCamera(ropeEnter[static_cast<std::size_t>(randomSound)], 1.0f);
 }
 
-void PlayerRope::setAnimBool(const char* name, bool value) {
-  if (needed(playerAnim, "playerAnim")) playerAnim->setBool(name, value);
+void PlayerRope::setAnimBool(engine::AnimatorParameterId& id, bool value) {
+  if (needed(playerAnim, "playerAnim")) playerAnim->setBool(id, value);
 }
 
-void PlayerRope::setAnimFloat(const char* name, float value) {
-  if (needed(playerAnim, "playerAnim")) playerAnim->setFloat(name, value);
+void PlayerRope::setAnimFloat(engine::AnimatorParameterId& id, float value) {
+  if (needed(playerAnim, "playerAnim")) playerAnim->setFloat(id, value);
 }
 
 }  // namespace game

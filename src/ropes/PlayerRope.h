@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/Physics.h"
 
 namespace engine {
-class Animator;
 class CapsuleCollider;
 class Collider;
 class ParticleEffect;
@@ -119,8 +119,8 @@ class PlayerRope : public engine::Component {
 
   void playAtCamera(const engine::SoundClip& clip, float volume);
   void playRopeEnter();
-  void setAnimBool(const char* name, bool value);
-  void setAnimFloat(const char* name, float value);
+  void setAnimBool(engine::AnimatorParameterId& id, bool value);
+  void setAnimFloat(engine::AnimatorParameterId& id, float value);
   void setColliders(bool on);
   void setPartZ(const engine::Ref<engine::SceneObject>& part, float z);
   float handOffsetX() const;
@@ -162,6 +162,13 @@ class PlayerRope : public engine::Component {
   bool enableMovement_ = true;
   // Ropes already reported as not having the built-rope layout, so each is logged once.
   std::vector<engine::Ref<engine::SceneObject>> reportedRopes_;
+  // The animator parameters set here, looked up by name once (they are set every frame).
+  engine::AnimatorParameterId animRopeIdle{"ropeIdle"};
+  engine::AnimatorParameterId animRopeVer{"ropeVer"};
+  engine::AnimatorParameterId animRopeHor{"ropeHor"};
+  engine::AnimatorParameterId animRopeJump{"ropeJump"};
+  engine::AnimatorParameterId animSpeed{"speed"};
+  engine::AnimatorParameterId animGround{"ground"};
 };
 
 }  // namespace game

@@ -28,7 +28,7 @@ void TreeState::onCreate() {
 
 bool TreeState::playerRuns() const {
   if (!playerMovement || !playerMovement->playerAnim) return false;
-  return playerMovement->playerAnim->getFloat("speed") > kRunSpeed;
+  return playerMovement->playerAnim->getFloat(playerSpeed) > kRunSpeed;
 }
 
 void TreeState::onFrame() {
@@ -36,7 +36,7 @@ void TreeState::onFrame() {
 }
 
 void TreeState::TreeAnimation() {
-  if (treeAnim) treeAnim->setBool("awake", playerRuns());
+  if (treeAnim) treeAnim->setBool(awake, playerRuns());
 }
 
 void TreeState::onTriggerBegin(engine::Collider& other) {

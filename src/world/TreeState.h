@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/data/Reflect.h"
 
 namespace engine {
-class Animator;
 class AudioSource;
 class Collider;
 }  // namespace engine
@@ -34,6 +34,9 @@ class TreeState : public engine::Component {
   engine::Ref<engine::Animator> treeAnim;
   engine::Ref<engine::AudioSource> treeSound;
   float randomPitch = 0.0f;
+  // The animator parameters read and set every frame, looked up by name once.
+  mutable engine::AnimatorParameterId playerSpeed{"speed"};
+  engine::AnimatorParameterId awake{"awake"};
 };
 
 }  // namespace game

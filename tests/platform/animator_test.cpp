@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,3 +330,102 @@ TEST(Animator, ValidateNamesWhatIsWrong) {
 }
 
 }  // namespace
+
+// A kept parameter id finds its parameter again wherever its place may have changed: on another
+// Animator, after a controller swapped in code (parameters laid out in another order), after the
+// controller's name changed, and as another kind than it was first looked up as. An unknown name
+// warns once and changes nothing.
+TEST(Animator, AKeptParameterIdFollowsTheControllerItIsUsedWith) {
+  auto first = std::make_shared<AnimatorController>();
+  first->parameters = {parameter("speed", P::Float), parameter("ground", P::Bool)};
+  first->states = {state("A", 1.0f, true)};
+  auto second = std::make_shared<AnimatorController>(*first);
+  second->parameters = {parameter("ground", P::Bool), parameter("lift", P::Float),
+                        parameter("speed", P::Float)};
+  AnimatorController named = *second;
+  named.name = "Named";
+  named.parameters = {parameter("ground", P::Bool), parameter("speed", P::Float)};
+  AnimatorLibrary::global().add(named);
+
+  Scene scene;
+  Animator& one = scene.createObject("One").addComponent<Animator>();
+  Animator& two = scene.createObject("Two").addComponent<Animator>();
+  one.setController(first);
+  two.setController(second);
+  AnimatorParameterId speed("speed");
+  AnimatorParameterId missing("flying");
+
+  one.setFloat(speed, 2.0f);
+  EXPECT_EQ(one.getFloat("speed"), 2.0f);
+  two.setFloat(speed, 3.0f);  // another Animator, another place
+  EXPECT_EQ(two.getFloat("speed"), 3.0f);
+  EXPECT_EQ(two.getFloat("lift"), 0.0f);
+  one.setFloat(speed, 4.0f);
+  EXPECT_EQ(one.getFloat("speed"), 4.0f);
+  EXPECT_EQ(two.getFloat("speed"), 3.0f);
+
+  one.setController(second);  // swapped: "speed" moved from 0 to 2, values start afresh
+  EXPECT_EQ(one.getFloat(speed), 0.0f);
+  one.setFloat(speed, 5.0f);
+  EXPECT_EQ(one.getFloat("speed"), 5.0f);
+  EXPECT_EQ(one.getFloat("lift"), 0.0f);
+
+  Animator& three = scene.createObject("Three").addComponent<Animator>();
+  three.controller = {"Named"};
+  three.setFloat(speed, 6.0f);
+  EXPECT_EQ(three.getFloat("speed"), 6.0f);
+  AnimatorController renamed = named;
+  renamed.name = "Renamed";
+  renamed.parameters = {parameter("lift", P::Float), parameter("pad", P::Float),
+                        parameter("speed", P::Float)};
+  AnimatorLibrary::global().add(renamed);
+  three.controller = {"Renamed"};  // named anew between two sets
+  three.setFloat(speed, 7.0f);
+  EXPECT_EQ(three.getFloat("speed"), 7.0f);
+  EXPECT_EQ(three.getFloat("lift"), 0.0f);
+
+  AnimatorParameterId ground("ground");
+  three.setBool(ground, true);  // no "ground" in "Renamed"
+  three.controller = {"Named"};
+  three.setBool(ground, true);
+  EXPECT_TRUE(three.getBool(ground));
+  three.setFloat(ground, 1.0f);  // a bool looked up as a float: ignored, warned
+  EXPECT_TRUE(three.getBool("ground"));
+
+  for (int i = 0; i < 3; ++i) one.setBool(missing, true);
+  EXPECT_FALSE(one.getBool(missing));
+  int warnings = 0;
+  for (const auto& l : scene.log().lines()) warnings += l.level == Log::Level::Warning;
+  EXPECT_EQ(warnings, 2);  // "flying" on One, "ground" on Three (one warning a name)
+  AnimatorLibrary::global().remove("Named");
+  AnimatorLibrary::global().remove("Renamed");
+}
+
+// A looping clip plays at the time into its pass: exactly what the state's time modulo its
+// length gives, frame after frame over many passes and across changes of speed.
+TEST(Animator, ALoopingClipPlaysAtTheExactTimeIntoItsPass) {
+  auto c = std::make_shared<AnimatorController>();
+  AnimatorState loop = state("Loop", 0.7f, true);
+  AnimationCurve clock;
+  clock.property = CurveProperty::PositionX;
+  clock.keys = {{0.0f, 0.0f, ""}, {0.7f, 0.7f, ""}};
+  loop.curves = {clock};
+  c->states = {loop};
+  ASSERT_EQ(c->validate(), "");
+  Scene scene;
+  SceneObject& o = scene.createObject("Clock");
+  Animator& anim = o.addComponent<Animator>();
+  anim.setController(c);
+  const float dt = 1.0f / 60.0f;
+  double time = 0.0;
+  for (float speed : {1.0f, 3.7f, 0.25f, 13.0f, 1.0f}) {
+    anim.speed = speed;
+    for (int i = 0; i < 400; ++i) {
+      scene.frame(dt);
+      time += static_cast<double>(dt) * speed;
+      const float expected = static_cast<float>(std::fmod(time, 0.7f));
+      ASSERT_EQ(o.localPosition().x, clock.valueAt(expected))
+          << "speed " << speed << " frame " << i;
+    }
+  }
+}

@@ -189,6 +189,8 @@ void Animator::resolve() {
 }
 
 void Animator::restart() {
+  static std::uint64_t lastBinding = 0;
+  binding_ = ++lastBinding;
   values_.clear();
   indexed_.clear();
   leaving_.clear();
@@ -239,48 +241,83 @@ Animator::Value* Animator::param(std::string_view name, AnimatorParameterType ty
   return nullptr;
 }
 
+// Through a kept id: looked up by name only when the id comes from another run or Animator (or
+// was looked up as another kind), else straight to its slot.
+Animator::Value* Animator::param(AnimatorParameterId& id, AnimatorParameterType type) {
+  resolve();
+  if (id.binding_ != binding_ || id.type_ != type) {
+    Value* v = param(id.name_, type);
+    id.binding_ = binding_;
+    id.type_ = type;
+    id.index_ = v ? static_cast<int>(v - values_.data()) : -1;
+    return v;
+  }
+  return id.index_ < 0 ? nullptr : &values_[static_cast<std::size_t>(id.index_)];
+}
+
 // A parameter set to a new value asks for every transition to be checked again.
-void Animator::setBool(std::string_view name, bool value) {
-  Value* v = param(name, AnimatorParameterType::Bool);
+void Animator::setValue(Value* v, bool value) {
   if (!v || v->b == value) return;
   v->b = value;
   parameterChanged();
+}
+void Animator::setValue(Value* v, float value) {
+  if (!v || v->f == value) return;
+  v->f = value;
+  parameterChanged();
+}
+void Animator::setValue(Value* v, int value) {
+  if (!v || v->i == value) return;
+  v->i = value;
+  parameterChanged();
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+  setValue(param(name, AnimatorParameterType::Bool), value);
+}
+void Animator::setBool(AnimatorParameterId& id, bool value) {
+  setValue(param(id, AnimatorParameterType::Bool), value);
 }
 bool Animator::getBool(std::string_view name) {
   Value* v = param(name, AnimatorParameterType::Bool);
   return v && v->b;
 }
+bool Animator::getBool(AnimatorParameterId& id) {
+  Value* v = param(id, AnimatorParameterType::Bool);
+  return v && v->b;
+}
 void Animator::setFloat(std::string_view name, float value) {
-  Value* v = param(name, AnimatorParameterType::Float);
-  if (!v || v->f == value) return;
-  v->f = value;
-  parameterChanged();
+  setValue(param(name, AnimatorParameterType::Float), value);
+}
+void Animator::setFloat(AnimatorParameterId& id, float value) {
+  setValue(param(id, AnimatorParameterType::Float), value);
 }
 float Animator::getFloat(std::string_view name) {
   Value* v = param(name, AnimatorParameterType::Float);
   return v ? v->f : 0.0f;
 }
+float Animator::getFloat(AnimatorParameterId& id) {
+  Value* v = param(id, AnimatorParameterType::Float);
+  return v ? v->f : 0.0f;
+}
 void Animator::setInteger(std::string_view name, int value) {
-  Value* v = param(name, AnimatorParameterType::Int);
-  if (!v || v->i == value) return;
-  v->i = value;
-  parameterChanged();
+  setValue(param(name, AnimatorParameterType::Int), value);
+}
+void Animator::setInteger(AnimatorParameterId& id, int value) {
+  setValue(param(id, AnimatorParameterType::Int), value);
 }
 int Animator::getInteger(std::string_view name) {
   Value* v = param(name, AnimatorParameterType::Int);
   return v ? v->i : 0;
 }
 void Animator::setTrigger(std::string_view name) {
-  Value* v = param(name, AnimatorParameterType::Trigger);
-  if (!v || v->b) return;
-  v->b = true;
-  parameterChanged();
+  setValue(param(name, AnimatorParameterType::Trigger), true);
+}
+void Animator::setTrigger(AnimatorParameterId& id) {
+  setValue(param(id, AnimatorParameterType::Trigger), true);
 }
 void Animator::resetTrigger(std::string_view name) {
-  Value* v = param(name, AnimatorParameterType::Trigger);
-  if (!v || !v->b) return;
-  v->b = false;
-  parameterChanged();
+  setValue(param(name, AnimatorParameterType::Trigger), false);
 }
 
 void Animator::play(std::string_view stateName) {

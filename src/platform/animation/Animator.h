@@ -9,6 +9,7 @@
 // descendants every frame; a property that the state entered no longer animates gets back the
 // value it had before any clip touched it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -122,6 +123,24 @@ class AnimatorLibrary {
   std::vector<std::shared_ptr<const AnimatorController>> controllers_;
 };
 
+/// A parameter named once and kept by code that sets it every frame, so that the name is looked
+/// up only the first time: it remembers where it was found in the controller of the Animator it
+/// was last used with. Used with another Animator, or after that Animator's controller changed
+/// (swapped in code, or named anew), it is looked up by name again, so it never points into a
+/// controller it did not come from.
+class AnimatorParameterId {
+ public:
+  explicit AnimatorParameterId(std::string_view name) : name_(name) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class Animator;
+  std::string name_;
+  std::uint64_t binding_ = 0;  // the Animator run it was found in (0: not looked up yet)
+  AnimatorParameterType type_ = AnimatorParameterType::Bool;  // the kind it was looked up as
+  int index_ = -1;                                            // -1: no such parameter
+};
+
 /// Runs one AnimatorController for its object.
 class Animator : public Component {
  public:
@@ -148,6 +167,13 @@ class Animator : public Component {
   int getInteger(std::string_view name);
   void setTrigger(std::string_view name);
   void resetTrigger(std::string_view name);
+  // The same through a kept id (same warnings, given once when the id is looked up).
+  void setBool(AnimatorParameterId& id, bool value);
+  bool getBool(AnimatorParameterId& id);
+  void setFloat(AnimatorParameterId& id, float value);
+  float getFloat(AnimatorParameterId& id);
+  void setInteger(AnimatorParameterId& id, int value);
+  void setTrigger(AnimatorParameterId& id);
 
   /// Enters the state at once, from its start; an unknown state is ignored with one warning.
   void play(std::string_view stateName);
@@ -181,6 +207,10 @@ class Animator : public Component {
   void resolve();
   void restart();
   Value* param(std::string_view name, AnimatorParameterType type);
+  Value* param(AnimatorParameterId& id, AnimatorParameterType type);
+  void setValue(Value* v, bool value);
+  void setValue(Value* v, float value);
+  void setValue(Value* v, int value);
   void warnOnce(const std::string& message, std::string_view key);
   void enter(const AnimatorState& state);
   void advance(float dt);
@@ -200,6 +230,10 @@ class Animator : public Component {
   bool codeController_ = false;
   std::string resolvedName_;
   std::vector<Value> values_;  // parallel to controller_->parameters
+  // This run of a controller, unique across every Animator of the process: taken anew each time
+  // the parameters are laid out again (restart), so that an AnimatorParameterId found in another
+  // run, or on another Animator, is seen to be stale.
+  std::uint64_t binding_ = 0;
   // The controller's transitions with their names looked up once (the state they leave, null
   // for any state; each condition's parameter index, -1 for none), so that the per-frame test
   // compares no strings.
