@@ -429,3 +429,28 @@ TEST(Animator, ALoopingClipPlaysAtTheExactTimeIntoItsPass) {
     }
   }
 }
+
+// Event calls are resolved once per controller: one on a type the object lacks, or on no known
+// type, warns once and the others still fire, pass after pass.
+TEST(Animator, AnEventThatCannotBeCalledWarnsOnceAndTheOthersStillFire) {
+  auto c = std::make_shared<AnimatorController>();
+  AnimatorState s = state("Loop", 0.5f, true);
+  s.events = {{0.2f, OpCall{"EventProbe", "Hit", 1}},
+              {0.4f, OpCall{"NoSuchType", "Hit", 2}},
+              {0.6f, OpCall{"Animator", "SetTrigger", std::string("none")}}};
+  c->states = {s};
+  Scene scene;
+  SceneObject& o = scene.createObject("Probe");
+  EventProbe& probe = o.addComponent<EventProbe>();
+  Animator& anim = o.addComponent<Animator>();
+  anim.setController(c);
+  scene.advance(91);  // three passes of half a second
+  EXPECT_EQ(probe.hits, (std::vector<int>{1, 1, 1}));
+  int unknown = 0, missing = 0;
+  for (const auto& l : scene.log().lines()) {
+    unknown += l.text.find("unknown component type \"NoSuchType\"") != std::string::npos;
+    missing += l.text.find("no Trigger parameter \"none\"") != std::string::npos;
+  }
+  EXPECT_EQ(unknown, 1);
+  EXPECT_EQ(missing, 1);
+}

@@ -194,6 +194,7 @@ void Animator::restart() {
   values_.clear();
   indexed_.clear();
   leaving_.clear();
+  boundEvents_.clear();
   conditionsChanged_ = true;
   bound_.clear();
   setState(nullptr);
@@ -202,6 +203,10 @@ void Animator::restart() {
     values_.push_back({p.defaultBool, p.defaultFloat, p.defaultInt});
   }
   indexTransitions();
+  for (const AnimatorState& s : controller_->states) {
+    std::vector<BoundOpCall>& calls = boundEvents_.emplace_back();
+    for (const AnimationEvent& e : s.events) calls.push_back(bindOpCall(e.call));
+  }
   const AnimatorState* start =
       controller_->defaultState.empty()
           ? (controller_->states.empty() ? nullptr : &controller_->states[0])
@@ -452,15 +457,18 @@ void Animator::advance(float dt) {
 // a looping state an event at time t occurs at t, 1 + t, 2 + t...
 void Animator::fireEvents(double from, double to) {
   const AnimatorState* s = state_;
+  const std::size_t stateIndex = static_cast<std::size_t>(s - controller_->states.data());
   struct Due {
     double at;
     const AnimationEvent* event;
+    std::size_t index;  // in the state's events
   };
   std::vector<Due> due;
-  for (const AnimationEvent& e : s->events) {
+  for (std::size_t i = 0; i < s->events.size(); ++i) {
+    const AnimationEvent& e = s->events[i];
     double k = std::max(0.0, std::floor(from - e.time) + 1.0);
     for (; k + e.time <= to; k += 1.0) {
-      due.push_back({k + e.time, &e});
+      due.push_back({k + e.time, &e, i});
       if (!s->loop) break;
     }
   }
@@ -468,7 +476,8 @@ void Animator::fireEvents(double from, double to) {
   for (const Due& d : due) {
     if (!isAlive() || state_ != s) return;  // an event changed the state or ended the object
     std::string error;
-    if (!invokeOpCall(d.event->call, object(), error))
+    // Looked up afresh: an event may have restarted this controller (its calls bound anew).
+    if (!invokeOpCall(boundEvents_[stateIndex][d.index], object(), error))
       warnOnce("animation event " + formatOpCall(d.event->call) + " in state \"" + s->name +
                    "\" failed: " + error,
                "event:" + s->name + ":" + formatOpCall(d.event->call));

@@ -20,6 +20,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/StateBehaviour.h"
 #include "platform/core/Component.h"
+#include "platform/data/OpCall.h"
 #include "platform/data/Reflect.h"
 
 namespace engine {
@@ -251,6 +252,9 @@ class Animator : public Component {
     std::vector<int> timed;
   };
   std::vector<Leaving> leaving_;
+  // Per state, its events' calls resolved once for this controller (their component type and
+  // operation found by name here, not at every call).
+  std::vector<std::vector<BoundOpCall>> boundEvents_;
   // Whether a parameter or the state changed since the transitions were last checked. While
   // neither did, every condition has the same outcome as then, when none fired: only the
   // transitions with an exit time, which also depend on the state's time, can fire.

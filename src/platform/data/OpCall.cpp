@@ -229,17 +229,29 @@ const OpInfo* resolveOpCall(OpCall& call, const TypeRegistry& registry, std::str
 }
 
 bool invokeOpCall(const OpCall& call, SceneObject& target, std::string& error) {
-  OpCall resolved = call;
-  const OpInfo* op = resolveOpCall(resolved, TypeRegistry::instance(), error);
-  if (!op) return false;
-  const TypeInfo* type = TypeRegistry::instance().find(resolved.type);
+  return invokeOpCall(bindOpCall(call), target, error);
+}
+
+BoundOpCall bindOpCall(const OpCall& call) {
+  BoundOpCall bound;
+  bound.call = call;
+  bound.op = resolveOpCall(bound.call, TypeRegistry::instance(), bound.error);
+  if (bound.op) bound.type = TypeRegistry::instance().find(bound.call.type);
+  return bound;
+}
+
+bool invokeOpCall(const BoundOpCall& bound, SceneObject& target, std::string& error) {
+  if (!bound.op) {
+    error = bound.error;
+    return false;
+  }
   for (const auto& c : target.components()) {
-    if (c->isAlive() && type->isInstance && type->isInstance(*c)) {
-      op->invoke(*c, resolved.arg);
+    if (c->isAlive() && bound.type->isInstance && bound.type->isInstance(*c)) {
+      bound.op->invoke(*c, bound.call.arg);
       return true;
     }
   }
-  error = "object \"" + target.name() + "\" has no " + resolved.type;
+  error = "object \"" + target.name() + "\" has no " + bound.call.type;
   return false;
 }
 

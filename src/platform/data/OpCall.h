@@ -30,4 +30,16 @@ const OpInfo* resolveOpCall(OpCall& call, const TypeRegistry& registry, std::str
 /// such component.
 bool invokeOpCall(const OpCall& call, SceneObject& target, std::string& error);
 
+/// A call resolved once against the registered types, for callers that make it many times: its
+/// type and operation are then not looked up by name at every call.
+struct BoundOpCall {
+  OpCall call;  ///< as resolved (an integer argument turned into a float where the op takes one)
+  const TypeInfo* type = nullptr;
+  const OpInfo* op = nullptr;  ///< null when the call does not resolve, `error` saying why
+  std::string error;
+};
+BoundOpCall bindOpCall(const OpCall& call);
+/// The same as invokeOpCall(bound.call, ...), with the lookups already made.
+bool invokeOpCall(const BoundOpCall& bound, SceneObject& target, std::string& error);
+
 }  // namespace engine
