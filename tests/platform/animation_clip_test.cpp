@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/AnimatorControllerFile.h"
 #include "platform/render/SpriteRenderer.h"
+#include "support/ErrorCheck.h"
 
 using namespace engine;
 
@@ -166,6 +167,58 @@ TEST(Clips, ACursorGivesWhatTheKeysSayAtEveryTime) {
       EXPECT_EQ(c.valueAt(t, cursor), c.valueAt(t));
       EXPECT_EQ(&c.keyAt(t, cursor), &c.keyAt(t));
     }
+  }
+}
+
+// The x and y of a position or scale written together leave the object as the two writes one
+// after the other would: values changed, unchanged or one beyond the limits (refused alone, the
+// other still taken, one error each time as before).
+TEST(Clips, XAndYWrittenTogetherEndAsTwoWritesWould) {
+  auto curve = [](CurveProperty property, float a, float b) {
+    AnimationCurve c;
+    c.property = property;
+    c.keys = {{0.0f, a, ""}, {1.0f, b, ""}};
+    return c;
+  };
+  struct Case {
+    const char* what;
+    CurveProperty x, y;
+    float x0, x1, y0, y1;
+  };
+  const Case cases[] = {
+      {"position, both change", CurveProperty::PositionX, CurveProperty::PositionY, 0, 4, 1, -2},
+      {"position, y still", CurveProperty::PositionX, CurveProperty::PositionY, 0, 4, 3, 3},
+      {"position, x beyond", CurveProperty::PositionX, CurveProperty::PositionY, 2e5f, 2e5f, 0, 1},
+      {"position, y beyond", CurveProperty::PositionX, CurveProperty::PositionY, 0, 1, 0, 3e5f},
+      {"scale, both change", CurveProperty::ScaleX, CurveProperty::ScaleY, 1, 2, 1, 0.5f},
+      {"scale, y beyond", CurveProperty::ScaleX, CurveProperty::ScaleY, 1, 2, 2e4f, 2e4f},
+  };
+  test::expectError("position refused");
+  test::expectError("scale refused");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AnimationCurve x = curve(c.x, c.x0, c.x1);
+    const AnimationCurve y = curve(c.y, c.y0, c.y1);
+    Scene together, apart;
+    SceneObject& a = together.createObject("A");
+    SceneObject& b = apart.createObject("A");
+    a.setLocalPosition({0.0f, 3.0f, 0.5f});
+    b.setLocalPosition({0.0f, 3.0f, 0.5f});
+    CurveTarget ta, tb;
+    std::string why;
+    ASSERT_TRUE(bindCurve(a, x, ta, why));
+    ASSERT_TRUE(bindCurve(b, x, tb, why));
+    CurveTarget tby;
+    ASSERT_TRUE(bindCurve(b, y, tby, why));
+    CurveCursor ax, ay, bx, by;
+    for (float t : {0.0f, 0.25f, 0.25f, 1.0f}) {
+      applyCurvePair(ta, x, y, t, ax, ay);
+      applyCurve(tb, x, t, bx);
+      applyCurve(tby, y, t, by);
+      EXPECT_EQ(a.localPosition(), b.localPosition());
+      EXPECT_EQ(a.localScale(), b.localScale());
+    }
+    EXPECT_EQ(together.log().lines().size(), apart.log().lines().size());
   }
 }
 

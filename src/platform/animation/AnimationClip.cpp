@@ -314,4 +314,56 @@ void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float ti
     writeNumber(target, target.property, valueIn(cursor, time));
 }
 
+namespace {
+
+// The curve's value at `time` through the cursor, reading the curve only outside its stretch;
+// false for a curve without keys.
+bool valueThrough(const AnimationCurve& curve, float time, CurveCursor& cursor, float& out) {
+  if (!within(cursor, time)) {
+    if (curve.keys.empty()) return false;
+    seek(curve, time, cursor);
+  }
+  out = valueIn(cursor, time);
+  return true;
+}
+
+}  // namespace
+
+bool isPlanarPair(CurveProperty x, CurveProperty y) {
+  return (x == CurveProperty::PositionX && y == CurveProperty::PositionY) ||
+         (x == CurveProperty::ScaleX && y == CurveProperty::ScaleY);
+}
+
+// The x and y of one vector changed together: one transform change of the object instead of
+// two. The object's answer is the same as for the two writes one after the other, except where
+// one of them would be refused (a value beyond the limits): then they are made one by one, so
+// that the other still counts and each refusal is reported as before.
+void applyCurvePair(const CurveTarget& target, const AnimationCurve& x, const AnimationCurve& y,
+                    float time, CurveCursor& cx, CurveCursor& cy) {
+  SceneObject* o = target.object.get();
+  float vx = 0.0f;
+  float vy = 0.0f;
+  if (!o || !valueThrough(x, time, cx, vx) || !valueThrough(y, time, cy, vy)) {
+    applyCurve(target, x, time, cx);
+    applyCurve(target, y, time, cy);
+    return;
+  }
+  const bool position = target.property == CurveProperty::PositionX;
+  Vec3 v = position ? o->localPosition() : o->localScale();
+  if (v.x == vx && v.y == vy) return;
+  const double limit = position ? kMaxCoordinate : kMaxScale;
+  const bool accepted = std::fabs(vx) <= limit && std::fabs(vy) <= limit && std::fabs(v.z) <= limit;
+  if (!accepted) {
+    writeNumber(target, x.property, vx);
+    writeNumber(target, y.property, vy);
+    return;
+  }
+  v.x = vx;
+  v.y = vy;
+  if (position)
+    o->setLocalPosition(v);
+  else
+    o->setLocalScale(v);
+}
+
 }  // namespace engine

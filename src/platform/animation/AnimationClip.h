@@ -113,6 +113,12 @@ void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float ti
 /// read.
 void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time,
                 CurveCursor& cursor);
+/// Whether curves on `x` then `y` are the two planar parts of one vector (position or scale).
+bool isPlanarPair(CurveProperty x, CurveProperty y);
+/// Curves `x` and `y` on the x and y of one object's position or scale (`target` bound for `x`),
+/// through their cursors: the same result as applying each, written to the object at once.
+void applyCurvePair(const CurveTarget& target, const AnimationCurve& x, const AnimationCurve& y,
+                    float time, CurveCursor& cx, CurveCursor& cy);
 
 }  // namespace engine
 

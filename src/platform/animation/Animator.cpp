@@ -397,6 +397,15 @@ void Animator::bindClip() {
       originals_.push_back({target, curve.property, readAnimated(target, curve.property)});
     bound_.push_back({&curve, std::move(target), {}});
   }
+  for (std::size_t i = 0; i + 1 < bound_.size(); ++i) {
+    BoundCurve& b = bound_[i];
+    const BoundCurve& next = bound_[i + 1];
+    if (isPlanarPair(b.curve->property, next.curve->property) &&
+        b.target.object.get() == next.target.object.get()) {
+      b.pairsWithNext = true;
+      ++i;
+    }
+  }
   for (const Original& o : originals_) {
     const bool animated = std::any_of(bound_.begin(), bound_.end(), [&](const BoundCurve& b) {
       return b.curve->property == o.property && b.target.object.get() == o.target.object.get();
@@ -408,8 +417,29 @@ void Animator::bindClip() {
 void Animator::applyClip() {
   if (!state_ || bound_.empty()) return;
   const double length = current_.length;
-  const double t = current_.loop ? std::fmod(time_, length) : std::min(time_, length);
-  for (BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t), b.cursor);
+  const double t = current_.loop ? timeInPass(length) : std::min(time_, length);
+  const float at = static_cast<float>(t);
+  for (std::size_t i = 0; i < bound_.size(); ++i) {
+    BoundCurve& b = bound_[i];
+    if (!b.pairsWithNext) {
+      applyCurve(b.target, *b.curve, at, b.cursor);
+      continue;
+    }
+    BoundCurve& y = bound_[++i];
+    applyCurvePair(b.target, *b.curve, *y.curve, at, b.cursor, y.cursor);
+  }
+}
+
+// The time into the current pass of a looping state: exactly fmod(time_, length), found from the
+// passes counted so far while that count still holds. A fused multiply-add rounds once, so when
+// the count is the true number of whole passes the remainder, which is exactly representable, is
+// exact; with a wrong count it falls outside [0, length) and fmod answers (once per pass).
+double Animator::timeInPass(double length) {
+  const double t = std::fma(-passes_, length, time_);
+  if (t >= 0.0 && t < length) return t;
+  const double exact = std::fmod(time_, length);
+  passes_ = std::floor(time_ / length);
+  return exact;
 }
 
 void Animator::notifyEnter() {

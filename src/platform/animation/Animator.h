@@ -225,6 +225,7 @@ class Animator : public Component {
   void indexTransitions();
   void bindClip();
   void applyClip();
+  double timeInPass(double length);
 
   std::shared_ptr<const AnimatorController> controller_;
   bool resolved_ = false;
@@ -275,6 +276,7 @@ class Animator : public Component {
   void setState(const AnimatorState* state);
   double time_ = 0.0;             // seconds in the current state, scaled by the speeds
   double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
+  double passes_ = 0.0;  // whole passes of a looping state in time_, as last counted (a guess)
   bool startEnterPending_ = false;
   std::vector<std::string> warned_;
   // The current state's curves with the objects they write to.
@@ -282,6 +284,8 @@ class Animator : public Component {
     const AnimationCurve* curve = nullptr;
     CurveTarget target;
     CurveCursor cursor;
+    // With the next curve: x then y of this object's position or scale, written at once.
+    bool pairsWithNext = false;
   };
   std::vector<BoundCurve> bound_;
   // Every property a clip has written, with its value from before.
