@@ -395,7 +395,11 @@ void Physics::Impl::SayGoodbye(b2Fixture* fixture) {
   Collider* c = colliderOf(fixture);
   if (c == nullptr || !c->state_) return;
   auto& fixtures = c->state_->fixtures;
-  fixtures.erase(std::remove(fixtures.begin(), fixtures.end(), fixture), fixtures.end());
+  const auto it = std::find(fixtures.begin(), fixtures.end(), fixture);
+  if (it == fixtures.end()) return;
+  auto& masses = c->state_->masses;
+  if (masses.size() == fixtures.size()) masses.erase(masses.begin() + (it - fixtures.begin()));
+  fixtures.erase(it);
 }
 
 // ---- Impl: events ----
