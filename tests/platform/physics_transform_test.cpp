@@ -327,6 +327,47 @@ TEST(PhysicsTransform, AMovingChildColliderFindsItsNewBodyWhenTheChainAboveItCha
   }
 }
 
+// A body kept awake while it rests (a shape moving on it) writes nothing back while it stays put;
+// a code move then still reaches it, and its next real move still reaches its object and the
+// colliders below it.
+TEST(PhysicsTransform, AnAwakeBodyAtRestTakesCodeMovesAndWritesItsNextMove) {
+  Scene scene;
+  RigidBody* body = nullptr;
+  SceneObject* arm = nullptr;
+  scene.build([&] {
+    addGround(scene, "Ground", {0.0f, -0.5f}, {20.0f, 1.0f});
+    body = &addBox(scene, "Body", {0.0f, 0.5f}, {1.0f, 1.0f});
+    body->setFixedRotation(true);
+    arm = &scene.createObject("Arm", &body->object());
+    arm->addComponent<engine::CircleCollider>().setRadius(0.1f);
+  });
+  float swing = 0.0f;
+  auto swingArm = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      swing = swing > 0.0f ? -0.05f : 0.05f;
+      arm->setLocalPosition({swing, 0.3f, 0.0f});
+      scene.advance(1);
+    }
+  };
+  swingArm(120);  // settled, and awake all along
+  ASSERT_TRUE(body->isAwake());
+  const Vec3 rest = body->object().position();
+  swingArm(10);
+  EXPECT_EQ(body->object().position(), rest);
+  EXPECT_EQ(body->position(), rest.xy());
+
+  body->object().setPosition({3.0f, rest.y, rest.z});  // code moves it between frames
+  swingArm(1);
+  EXPECT_NEAR(body->position().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(body->object().position().x, 3.0f, 1e-5f);
+
+  body->setVelocity({2.0f, 0.0f});  // a real move is written back, the arm rides along
+  swingArm(30);
+  EXPECT_GT(body->object().position().x, 3.3f);
+  EXPECT_EQ(body->object().position().xy(), body->position());
+  EXPECT_TRUE(arm->getComponent<Collider>()->overlapPoint(arm->position().xy()));
+}
+
 TEST(PhysicsTransform, AddingAndRemovingABodyMovesItsCollidersOver) {
   Scene scene;
   SceneObject* crate = nullptr;
