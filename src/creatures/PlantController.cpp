@@ -91,7 +91,8 @@ bool PlantController::lookAlongSight() {
     warnOnce(toldNoSight, "its sight line (startSight, endSight) is gone; the plant stays still");
     return false;
   }
-  const int layer = scene().settings().layer("Player");
+  if (playerLayer < -1) playerLayer = scene().settings().layer("Player");
+  const int layer = playerLayer;
   if (layer < 0) {
     warnOnce(toldNoPlayerLayer,
              "the project has no layer named \"Player\"; the plant sees nothing");

@@ -106,6 +106,17 @@ TEST_F(DataFile, EachBadFileGetsOneMessageWithFileAndPlace) {
       text("number overflow", "{\"objects\": [{\"x\": 1e400}]}",
            "line 1, column 20: /objects/0/x: number '1e400' is out of range"),
       text("duplicate key", R"({"a": {"b": 1, "b": 2}})", "/a/b: duplicate key"),
+      // Past a few keys an object's keys are looked up in a set of their own: the same answer.
+      text(
+          "duplicate key in a big object",
+          "{\"a\": {" +
+              [] {
+                std::string s;
+                for (int i = 0; i < 40; ++i) s += "\"k" + std::to_string(i) + "\": 0, ";
+                return s;
+              }() +
+              "\"k3\": 1}}",
+          "/a/k3: duplicate key"),
       // Malformed text, in the game's words, with line, column and path.
       text("empty", "",
            "line 1, column 1: /: malformed JSON: expected a value, found the end of the text"),

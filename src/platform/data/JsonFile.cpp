@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/FileAccess.h"
@@ -68,14 +68,13 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
 
   bool key(string_t& k) override {
     Frame& top = frames_.back();
-    if (!top.keys.insert(k).second) throw DuplicateKey{openPath(frames_.size()) + escaped(k)};
-    if (top.keys.size() > kMaxJsonContainerSize)
+    Entries& entries = entriesOf(frames_.size() - 1);
+    if (top.seen(entries, k)) throw DuplicateKey{openPath(frames_.size()) + escaped(k)};
+    if (entries.size() >= kMaxJsonContainerSize)
       throw Refused{openPath(frames_.size()),
                     "more than " + std::to_string(kMaxJsonContainerSize) + " keys in one object"};
-    // Keys are known to be new: append without the ordered map's linear search.
-    auto& object = top.value->get_ref<Json::object_t&>();
-    object.Container::emplace_back(std::move(k), Json());
-    top.slot = &object.Container::back().second;
+    entries.emplace_back(std::move(k), Json());
+    top.slot = &entries.back().second;
     return true;
   }
 
@@ -87,11 +86,42 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   }
 
  private:
+  /// An open object's members, gathered here while it is read and moved into the object, in
+  /// one allocation of the right size, when it closes. The object's own list holds its keys as
+  /// const strings, so growing it would copy every key each time it grows. One list per depth:
+  /// a list only grows while its own object is the innermost, so the value a nested container
+  /// is read into never moves while that container is open.
+  using Entries = std::vector<std::pair<std::string, Json>>;
+
   struct Frame {
     Json* value;
     Json* slot = nullptr;  // the value of the last key (objects)
-    std::set<std::string> keys;
+    /// The keys of an object past kLinearKeys keys; smaller objects, nearly all of a scene
+    /// file, are searched in place, which spares a copy of every key.
+    std::unordered_set<std::string> keys;
+
+    /// Whether `k` is already a key among `entries` (this frame's); remembers it if not.
+    bool seen(const Entries& entries, const std::string& k) {
+      if (entries.size() < kLinearKeys) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&k](const auto& entry) { return entry.first == k; });
+      }
+      if (keys.empty()) {
+        for (const auto& entry : entries) keys.insert(entry.first);
+      }
+      return !keys.insert(k).second;
+    }
   };
+  static constexpr std::size_t kLinearKeys = 16;
+
+  Entries& entriesOf(std::size_t depth) {
+    if (entriesByDepth_.size() <= depth) entriesByDepth_.resize(depth + 1);
+    return entriesByDepth_[depth];
+  }
+  const Entries& entriesOf(std::size_t depth) const {
+    static const Entries none;
+    return depth < entriesByDepth_.size() ? entriesByDepth_[depth] : none;
+  }
 
   Json* place(Json&& v) {
     if (frames_.empty()) {
@@ -121,6 +151,15 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool close() {
+    Frame& top = frames_.back();
+    if (top.value->is_object()) {
+      Entries& entries = entriesOf(frames_.size() - 1);
+      auto& object = top.value->get_ref<Json::object_t&>();
+      object.reserve(entries.size());
+      // Keys are known to be new: append without the ordered map's linear search.
+      for (auto& [k, v] : entries) object.Container::emplace_back(std::move(k), std::move(v));
+      entries.clear();
+    }
     frames_.pop_back();
     return true;
   }
@@ -131,7 +170,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   std::string lastChild(std::size_t i) const {
     const Json& v = *frames_[i].value;
     if (v.is_array()) return jsonPath("", v.size() - 1);
-    return escaped(v.get_ref<const Json::object_t&>().back().first);
+    return escaped(entriesOf(i).back().first);
   }
 
   /// The path of the container opened as frame `depth - 1` ("" for the document).
@@ -148,12 +187,13 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     std::string p = openPath(frames_.size());
     const Json& top = *frames_.back().value;
     if (top.is_array()) return p + jsonPath("", top.size());
-    if (top.empty()) return p;
+    if (entriesOf(frames_.size() - 1).empty()) return p;
     return p + lastChild(frames_.size() - 1);
   }
 
   Json& root_;
   std::vector<Frame> frames_;
+  std::vector<Entries> entriesByDepth_;
 };
 
 std::string lineAndColumn(std::string_view text, std::size_t byte) {
