@@ -285,7 +285,8 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   // Counts the bodies made and taken away: a collider whose chain of objects is the same as when
   // its body was resolved, with no body made or gone since, still belongs to the same one.
   std::uint64_t bodyChanges = 0;
-  std::vector<Joint*> joints;  // every enabled joint
+  std::vector<b2MassData> massScratch;  // RigidBody::applyMass's list of its shapes' masses
+  std::vector<Joint*> joints;           // every enabled joint
 
   // States of colliders and joints that were turned off, kept for the next one turned on (with
   // their containers' room), and the shapes of the collider being built: turning a pooled object

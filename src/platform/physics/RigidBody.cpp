@@ -171,18 +171,22 @@ void RigidBody::applyMass() {
   // sums run about the centre of mass, each shape's inertia about its own centroid.
   float mass = 0.0f;
   b2Vec2 weighted(0.0f, 0.0f);
-  // Two walks over the fixtures, each reading the shapes' masses kept since they were built.
+  // The shapes' masses, kept since they were built, are read once into a list for both sums.
+  std::vector<b2MassData>& parts = state_->phys->massScratch;
+  parts.clear();
   for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-    const b2MassData part = Physics::Impl::shapeMassOf(*f);
+    const b2MassData& part = parts.emplace_back(Physics::Impl::shapeMassOf(*f));
     mass += part.mass;
     weighted += part.mass * part.center;
   }
   b2MassData md{mass_, {0.0f, 0.0f}, 0.0f};
   if (mass > 0.0f) {
     md.center = (1.0f / mass) * weighted;
+  }
+  // Box2D leaves a body of fixed rotation without inertia whatever it is handed: none is summed.
+  if (mass > 0.0f && !b->IsFixedRotation()) {
     float inertia = 0.0f;
-    for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-      const b2MassData p = Physics::Impl::shapeMassOf(*f);
+    for (const b2MassData& p : parts) {
       const b2Vec2 d = p.center - md.center;
       inertia += std::max(p.I, 0.0f) + p.mass * b2Dot(d, d);
     }
