@@ -276,21 +276,21 @@ TEST(PhysicsTransform, ABodysCentreOfMassFollowsItsChildCollidersAsTheyMoveAndCh
 TEST(PhysicsTransform, AMovingChildColliderFindsItsNewBodyWhenTheChainAboveItChanges) {
   struct Case {
     const char* what;
-    // Acts on the two bodies and the holder between the first body and the arm; gives the body
-    // the arm should belong to.
+    bool holderHasBody;  // the holder between the first body and the arm starts with a body
+    // Acts on the two bodies and the holder; gives the body the arm should belong to.
     std::function<RigidBody*(RigidBody& a, RigidBody& b, SceneObject& holder)> change;
   };
   const std::vector<Case> cases{
-      {"re-parented under another body",
+      {"re-parented under another body", false,
        [](RigidBody&, RigidBody& b, SceneObject& holder) {
          holder.child(0)->setParent(&b.object(), true);
          return &b;
        }},
-      {"a body added on its parent",
+      {"a body added on its parent", false,
        [](RigidBody&, RigidBody&, SceneObject& holder) {
          return &holder.addComponent<RigidBody>();
        }},
-      {"its parent's body removed",
+      {"its parent's body removed", true,
        [](RigidBody& a, RigidBody&, SceneObject& holder) {
          holder.removeComponent(*holder.getComponent<RigidBody>());
          return &a;
@@ -306,7 +306,7 @@ TEST(PhysicsTransform, AMovingChildColliderFindsItsNewBodyWhenTheChainAboveItCha
       a = &addBox(scene, "A", {0.0f, 0.0f}, {1.0f, 1.0f});
       b = &addBox(scene, "B", {10.0f, 0.0f}, {1.0f, 1.0f});
       holder = &scene.createObject("Holder", &a->object());
-      if (std::string(c.what) == "its parent's body removed") holder->addComponent<RigidBody>();
+      if (c.holderHasBody) holder->addComponent<RigidBody>();
       arm = &scene.createObject("Arm", holder);
       arm->addComponent<engine::CircleCollider>().setRadius(0.25f);
     });
