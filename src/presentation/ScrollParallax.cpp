@@ -14,11 +14,16 @@ using engine::Vec3;
 namespace {
 using Tiles = std::vector<engine::Ref<engine::SceneObject>>;
 
+bool hasEveryTile(const Tiles& row) {
+  for (const auto& tile : row) {
+    if (!tile) return false;
+  }
+  return true;
+}
+
 std::string checkRow(const Tiles& row) {
   if (row.empty()) return "expected at least one tile";
-  for (const auto& tile : row) {
-    if (!tile) return "expected every tile to be set";
-  }
+  if (!hasEveryTile(row)) return "expected every tile to be set";
   return "";
 }
 
@@ -70,7 +75,7 @@ float ScrollParallax::speedOf(const Row& row) const {
 
 void ScrollParallax::onStart() {
   if (engine::Camera* camera = scene().mainCamera()) cameraTransform = &camera->object();
-  if (const std::string why = problem(); !why.empty()) {
+  if (const char* why = problem()) {
     stop(why);
     return;
   }
@@ -88,34 +93,41 @@ void ScrollParallax::onStart() {
   }
 }
 
-std::string ScrollParallax::problem() const {
+const char* ScrollParallax::problem() const {
+  // Checked every frame, so it builds no text unless there is something to report.
   if (!cameraTransform) return "no main camera";
   if (!(backgroundSize > 0.0f)) return "backgroundSize is not positive";
   for (const Tiles* row : {&layers_one, &layers_two, &layers_three}) {
-    if (!checkRow(*row).empty()) return "a row has no tiles or a missing tile";
+    if (row->empty() || !hasEveryTile(*row)) return "a row has no tiles or a missing tile";
   }
-  if (!checkRowsMatch(*this).empty()) return "the rows hold different numbers of tiles";
-  return "";
+  const auto n = layers_one.size();
+  if (layers_two.size() != n || layers_three.size() != n)
+    return "the rows hold different numbers of tiles";
+  return nullptr;
 }
 
-void ScrollParallax::stop(const std::string& why) {
+void ScrollParallax::stop(const char* why) {
   stopped = true;
-  scene().log().warning("ScrollParallax on '" + object().name() + "': " + why +
+  scene().log().warning("ScrollParallax on '" + object().name() + "': " + std::string(why) +
                         "; the background stays still");
 }
 
 void ScrollParallax::onFrame() {
   if (stopped) return;
   // Tiles or the camera may be destroyed while the scene runs: stop rather than touch them.
-  if (const std::string why = problem(); !why.empty()) {
+  if (const char* why = problem()) {
     stop(why);
     return;
   }
   const float cameraX = cameraTransform->position().x;
   const float dx = cameraX - lastCameraX;
-  Vec3 root = object().position();
-  root.x += dx * parallaxSpeed;
-  object().setPosition(root);
+  // A still camera leaves the root where it is; moving it anyway would only make every tile's
+  // world position be worked out again.
+  if (dx != 0.0f) {
+    Vec3 root = object().position();
+    root.x += dx * parallaxSpeed;
+    object().setPosition(root);
+  }
   lastCameraX = cameraX;
 
   for (Row& row : rows) {
@@ -129,6 +141,18 @@ void ScrollParallax::drift(Row& row, float dx) const {
   if (speed == 0.0f || dx == 0.0f) return;
   // The row is laid again from its left tile, so rounding never opens seams between tiles.
   const Tiles& tiles = tilesOf(row);
+  if (underOnePlainParent(tiles)) {
+    // A world distance is the same local distance here: the tiles move through their local
+    // positions, with no round trip through the world and back for each.
+    const float leftX = tiles[row.leftIndex]->localPosition().x + dx * speed;
+    for (int i = 0; i < tileCount(); ++i) {
+      engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
+      Vec3 p = tile.localPosition();
+      p.x = leftX + backgroundSize * static_cast<float>(i);
+      tile.setLocalPosition(p);
+    }
+    return;
+  }
   const float leftX = tiles[row.leftIndex]->position().x + dx * speed;
   for (int i = 0; i < tileCount(); ++i) {
     engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
@@ -136,6 +160,17 @@ void ScrollParallax::drift(Row& row, float dx) const {
     p.x = leftX + backgroundSize * static_cast<float>(i);
     tile.setPosition(p);
   }
+}
+
+bool ScrollParallax::underOnePlainParent(const Tiles& tiles) {
+  // Usually all of them under the root, which is neither turned nor scaled.
+  const engine::SceneObject* parent = tiles.front()->parent();
+  if (parent && (parent->rotation() != 0.0f || parent->lossyScale() != Vec3(1.0f, 1.0f, 1.0f)))
+    return false;
+  for (const auto& tile : tiles) {
+    if (tile->parent() != parent) return false;
+  }
+  return true;
 }
 
 void ScrollParallax::recycle(Row& row, float cameraX) const {

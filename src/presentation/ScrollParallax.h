@@ -68,11 +68,13 @@ class ScrollParallax : public engine::Component {
   };
 
   /// Why the rows cannot scroll (no camera, no or missing tiles, unequal rows, no tile width),
-  /// or empty when they can.
-  std::string problem() const;
-  void stop(const std::string& why);
+  /// or null when they can.
+  const char* problem() const;
+  void stop(const char* why);
   void bindRows();
   void drift(Row& row, float dx) const;
+  /// Whether the tiles share one parent (or none) that neither turns nor scales them.
+  static bool underOnePlainParent(const Tiles& tiles);
   void recycle(Row& row, float cameraX) const;
   void ScrollLeft(Row& row) const;
   void ScrollRight(Row& row) const;

@@ -143,6 +143,110 @@ TEST(Transform, TranslateMovesInTheOwnRotatedFrameNotMirroredByScale) {
   expectNear(o.position(), {-2, 1, 0.5f});
 }
 
+// World values are kept between reads. Whatever changes an ancestor, the object or its chain
+// afterwards, the values read next are exactly those of the same chain never read before.
+struct Chain {
+  SceneObject* top;
+  SceneObject* middle;
+  SceneObject* leaf;
+  SceneObject* other;
+};
+
+Chain buildChain(Scene& scene) {
+  Chain c{&scene.createObject("Top"), nullptr, nullptr, &scene.createObject("Other")};
+  c.top->setLocalPose({3, -1, 0.5f}, 30);
+  c.top->setLocalScale({-2, 1.5f, 1});
+  c.middle = &scene.createObject("Middle", c.top);
+  c.middle->setLocalPose({1, 2, 0.25f}, -45);
+  c.middle->setLocalScale({1, 0.5f, 2});
+  c.leaf = &scene.createObject("Leaf", c.middle);
+  c.leaf->setLocalPose({0.5f, -1, 1}, 10);
+  c.other->setLocalPose({-7, 4, 0}, 120);
+  return c;
+}
+
+struct WorldValues {
+  Vec3 position, scale, point, inverse;
+  float rotation;
+  Vec2 right, up;
+  bool operator==(const WorldValues&) const = default;
+};
+
+WorldValues read(const SceneObject& o) {
+  return {o.position(),
+          o.lossyScale(),
+          o.transformPoint({1, 2, 3}),
+          o.inverseTransformPoint({-4, 5, 6}),
+          o.rotation(),
+          o.right(),
+          o.up()};
+}
+
+TEST(Transform, WorldValuesReadBeforeAChangeFollowIt) {
+  struct Change {
+    const char* what;
+    void (*apply)(Chain&);
+  };
+  const Change changes[] = {
+      {"top moved",
+       [](Chain& c) {
+         c.top->setLocalPosition({-2, 8, 1});
+       }},
+      {"top turned", [](Chain& c) { c.top->setLocalRotation(-75); }},
+      {"top scaled",
+       [](Chain& c) {
+         c.top->setLocalScale({1, -3, 0.5f});
+       }},
+      {"top posed by physics",
+       [](Chain& c) {
+         c.top->setLocalPoseFromPhysics({9, 9, 0}, 200);
+       }},
+      {"top translated",
+       [](Chain& c) {
+         c.top->translate({1, 1, 0});
+       }},
+      {"middle placed in the world",
+       [](Chain& c) {
+         c.middle->setPosition({4, 4, 4});
+       }},
+      {"middle turned in the world", [](Chain& c) { c.middle->setRotation(60); }},
+      {"middle under another, world kept", [](Chain& c) { c.middle->setParent(c.other, true); }},
+      {"middle under another, local kept", [](Chain& c) { c.middle->setParent(c.other, false); }},
+      {"middle to the root", [](Chain& c) { c.middle->setParent(nullptr, true); }},
+      {"leaf under the top", [](Chain& c) { c.leaf->setParent(c.top, false); }},
+      {"leaf moved",
+       [](Chain& c) {
+         c.leaf->setLocalPosition({-1, -1, -1});
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Scene readFirst;
+    Chain seen = buildChain(readFirst);
+    for (SceneObject* o : {seen.top, seen.middle, seen.leaf, seen.other}) read(*o);
+    change.apply(seen);
+
+    Scene fresh;
+    Chain unseen = buildChain(fresh);
+    change.apply(unseen);
+    EXPECT_EQ(read(*seen.leaf), read(*unseen.leaf));
+    EXPECT_EQ(read(*seen.middle), read(*unseen.middle));
+    EXPECT_EQ(read(*seen.top), read(*unseen.top));
+  }
+}
+
+TEST(Transform, ADestroyedChildStillFollowsItsParentUntilFreed) {
+  // A hook may still hold the object it destroyed within the frame.
+  Scene scene;
+  SceneObject& parent = scene.createObject("Parent");
+  SceneObject& child = scene.createObject("Child", &parent);
+  child.setLocalPosition({1, 0, 0});
+  expectNear(child.position(), {1, 0, 0});
+  scene.destroy(child);
+  parent.setLocalPosition({5, 0, 0});
+  expectNear(child.position(), {6, 0, 0});
+}
+
 TEST(Transform, LayersOutsideTheRangeAreRefused) {
   Scene scene;
   SceneObject& o = scene.createObject("O");

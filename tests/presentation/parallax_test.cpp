@@ -172,6 +172,50 @@ TEST(ScrollParallax, EachRowDriftsByItsOwnFractionSoTheRowsSeparate) {
   }
 }
 
+TEST(ScrollParallax, RowsStayATileApartInTheWorldUnderAnyParent) {
+  // A turned or scaled root, or a tile under another parent, is laid out in the world: a tile's
+  // local step there is not a world step.
+  struct Case {
+    const char* what;
+    void (*arrange)(Parallax&);
+  };
+  const Case cases[] = {
+      {"scaled root",
+       [](Parallax& p) {
+         p.object("Background").setLocalScale({2, 1, 1});
+       }},
+      {"turned root", [](Parallax& p) { p.object("Background").setLocalRotation(30); }},
+      {"a tile under another parent",
+       [](Parallax& p) {
+         engine::SceneObject& holder = p.scene().createObject("Holder");
+         holder.setLocalPosition({3, 0, 0});
+         p.object("Two2").setParent(&holder, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parallax p;
+    p.scroll().layer_OneSpeed = 0.4f;
+    p.scroll().layer_TwoSpeed = 0.2f;
+    p.step();
+    c.arrange(p);
+    const float heights[] = {p.tile(0, 1).y, p.tile(1, 2).y};
+    for (int i = 0; i < 8; ++i) {
+      p.moveCamera(1.0f);
+      p.step();
+    }
+    for (int row = 0; row < 2; ++row) {
+      const int left = p.scroll().leftTile(row);
+      for (int i = 1; i < p.tiles(); ++i) {
+        EXPECT_NEAR(p.tile(row, (left + i) % p.tiles()).x, p.tile(row, left).x + kTile * i, 1e-3f)
+            << row << "/" << i;
+      }
+    }
+    EXPECT_FLOAT_EQ(p.tile(0, 1).y, heights[0]);
+    EXPECT_FLOAT_EQ(p.tile(1, 2).y, heights[1]);
+  }
+}
+
 TEST(ScrollParallax, ACameraThatJumpsFindsTheRowsLaidRoundItInTheSameFrame) {
   for (float jump : {-400.0f, 400.0f}) {
     SCOPED_TRACE(jump);

@@ -138,6 +138,7 @@ SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, floa
     o.localPosition_ = src.localPosition_;
     o.localRotation_ = src.localRotation_;
     o.localScale_ = src.localScale_;
+    o.markTransformChanged();  // written past the setters: forget what was derived before
     if (!src.activeSelf_) o.setActive(false);
     map.objects[&src] = &o;
     for (const auto& c : src.components_) {

@@ -22,6 +22,11 @@ float inverseScale(float s) {
   return s != 0.0f ? 1.0f / s : 0.0f;
 }
 
+// engine::rotate with the sine and cosine already taken: the same products in the same order.
+Vec2 turned(Vec2 v, float c, float s) {
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 // Lists of subtrees being switched on or off, kept from one use to the next so that switching a
 // pooled object (a shot, an effect) allocates nothing. Switching may run hooks that switch other
 // objects, so each nesting level has its own list; a deque keeps the outer ones in place.
@@ -96,16 +101,23 @@ void SceneObject::updateActiveInHierarchy() {
 // ---- transform ----
 
 void SceneObject::markTransformChanged() {
+  known_ = 0;
   markForSync();
   for (SceneObject* child : children_) child->markTransformChanged();
 }
 
-bool SceneObject::acceptTransform(const char* what, std::initializer_list<float> parts,
-                                  double radius) const {
-  // The usual case, every part finite and within reach, needs no message and so no heap.
+// Every transform write passes here, so the usual case, every part finite and within reach, is
+// a few compares inlined into the setter; only a refusal builds its message, out of line.
+inline bool SceneObject::acceptTransform(const char* what, std::initializer_list<float> parts,
+                                         double radius) const {
   bool allWithin = true;
-  for (float v : parts) allWithin = allWithin && std::isfinite(v) && std::fabs(v) <= radius;
-  if (allWithin) return true;
+  // Not-a-number fails the compare, an infinity exceeds the (finite) radius.
+  for (float v : parts) allWithin = allWithin && std::fabs(v) <= radius;
+  return allWithin || refuseTransform(what, parts, radius);
+}
+
+bool SceneObject::refuseTransform(const char* what, std::initializer_list<float> parts,
+                                  double radius) const {
   const std::vector<Limit> limits{atLeast(-radius), atMost(radius)};
   for (float v : parts) {
     std::string message = checkNumber(v, true, limits);
@@ -143,8 +155,36 @@ void SceneObject::setLocalScale(Vec3 s) {
   markTransformChanged();
 }
 
+bool SceneObject::knows(Known part) const {
+  // A destroyed object is off its parent's list of children, so a later move of that parent
+  // would not reach it: its world values are worked out afresh at every read.
+  return (known_ & part) != 0 && !destroyed_;
+}
+
+const SceneObject::Turn& SceneObject::turn() const {
+  if (!knows(kTurn)) {
+    const float degrees = rotation();
+    turn_ = {std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
+    known_ |= kTurn;
+  }
+  return turn_;
+}
+
+const SceneObject::Turn& SceneObject::inverseTurn() const {
+  if (!knows(kInverseTurn)) {
+    const float degrees = -rotation();
+    inverseTurn_ = {std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
+    known_ |= kInverseTurn;
+  }
+  return inverseTurn_;
+}
+
 Vec3 SceneObject::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  if (!knows(kWorldPosition)) {
+    worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    known_ |= kWorldPosition;
+  }
+  return worldPosition_;
 }
 
 void SceneObject::setPosition(Vec3 p) {
@@ -156,9 +196,13 @@ void SceneObject::setPosition(Vec3 p) {
 }
 
 float SceneObject::rotation() const {
-  float r = localRotation_;
-  for (const SceneObject* o = parent_; o; o = o->parent_) r += o->localRotation_;
-  return r;
+  if (!knows(kWorldRotation)) {
+    float r = localRotation_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) r += o->localRotation_;
+    worldRotation_ = r;
+    known_ |= kWorldRotation;
+  }
+  return worldRotation_;
 }
 
 void SceneObject::setRotation(float degrees) {
@@ -170,37 +214,46 @@ void SceneObject::setRotation(float degrees) {
 }
 
 Vec3 SceneObject::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const SceneObject* o = parent_; o; o = o->parent_) s = Vec3::scale(s, o->localScale_);
-  return s;
+  if (!knows(kWorldScale)) {
+    Vec3 s = localScale_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) s = Vec3::scale(s, o->localScale_);
+    worldScale_ = s;
+    known_ |= kWorldScale;
+  }
+  return worldScale_;
 }
 
 void SceneObject::translate(Vec3 offset) {
   Vec3 p = position();
-  Vec2 d = engine::rotate(offset.xy(), rotation());
+  const Turn& t = turn();
+  Vec2 d = turned(offset.xy(), t.cos, t.sin);
   setPosition({p.x + d.x, p.y + d.y, p.z + offset.z});
 }
 
 Vec3 SceneObject::transformPoint(Vec3 local) const {
   Vec3 origin = position();
   Vec3 s = lossyScale();
-  Vec2 d = engine::rotate({local.x * s.x, local.y * s.y}, rotation());
+  const Turn& t = turn();
+  Vec2 d = turned({local.x * s.x, local.y * s.y}, t.cos, t.sin);
   return {origin.x + d.x, origin.y + d.y, origin.z + local.z * s.z};
 }
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
   Vec3 origin = position();
   Vec3 s = lossyScale();
-  Vec2 d = engine::rotate(world.xy() - origin.xy(), -rotation());
+  const Turn& t = inverseTurn();
+  Vec2 d = turned(world.xy() - origin.xy(), t.cos, t.sin);
   return {d.x * inverseScale(s.x), d.y * inverseScale(s.y),
           (world.z - origin.z) * inverseScale(s.z)};
 }
 
 Vec2 SceneObject::right() const {
-  return engine::rotate({1.0f, 0.0f}, rotation());
+  const Turn& t = turn();
+  return turned({1.0f, 0.0f}, t.cos, t.sin);
 }
 Vec2 SceneObject::up() const {
-  return engine::rotate({0.0f, 1.0f}, rotation());
+  const Turn& t = turn();
+  return turned({0.0f, 1.0f}, t.cos, t.sin);
 }
 
 // ---- hierarchy ----
@@ -211,9 +264,10 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
   if (parent == this || (parent && parent->isDescendantOf(*this)))
     throw std::invalid_argument("cannot parent '" + name_ + "' under itself or a descendant");
 
-  Vec3 worldPos = position();
-  float worldRot = rotation();
-  Vec3 worldScale = lossyScale();
+  // Read before the move: the world values below are those of the old chain.
+  const Vec3 worldPos = position();
+  const float worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
 
   auto& rt = scene_->internals();
   if (parent_) {

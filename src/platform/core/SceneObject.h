@@ -156,10 +156,13 @@ class SceneObject : public Tracked {
   const TypeInfo& typeFor(const std::type_info& t, std::string_view fallbackName);
   Component& attach(std::unique_ptr<Component> c, const TypeInfo& type, std::uint8_t hooks);
   void updateActiveInHierarchy();
-  /// Raises the sync marks of this object and its descendants.
+  /// Raises the sync marks of this object and its descendants and forgets their world values.
   void markTransformChanged();
   /// Whether each part keeps within `radius` (finite); logs the refusal of `what` otherwise.
   bool acceptTransform(const char* what, std::initializer_list<float> parts, double radius) const;
+  /// The refusal itself: logs the first part out of reach and says false.
+  [[gnu::cold]] bool refuseTransform(const char* what, std::initializer_list<float> parts,
+                                     double radius) const;
 
   Scene* scene_;
   std::string name_;
@@ -175,6 +178,32 @@ class SceneObject : public Tracked {
   Vec3 localPosition_;
   float localRotation_ = 0.0f;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
+
+  // World values derived from the parent chain, computed on first read and kept until this
+  // object or an ancestor changes its transform or parent (markTransformChanged clears `known_`).
+  // Reading a world position walked the whole chain and took a sine and cosine at every level;
+  // the kept values are the very results of that walk, so nothing changes but the cost.
+  struct Turn {
+    float cos = 1.0f;
+    float sin = 0.0f;
+  };
+  enum Known : std::uint8_t {
+    kWorldPosition = 1,
+    kWorldRotation = 2,
+    kWorldScale = 4,
+    kTurn = 8,
+    kInverseTurn = 16,
+  };
+  bool knows(Known part) const;
+  /// The sine and cosine of the world rotation, and of its opposite.
+  const Turn& turn() const;
+  const Turn& inverseTurn() const;
+  mutable Vec3 worldPosition_;
+  mutable Vec3 worldScale_;
+  mutable float worldRotation_ = 0.0f;
+  mutable Turn turn_;
+  mutable Turn inverseTurn_;
+  mutable std::uint8_t known_ = 0;
 
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
