@@ -110,7 +110,7 @@ std::unique_ptr<engine::Scene> makeWorld() {
   auto loader = std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"});
   loader->setSceneText("Creatures", creatureScene());
   scene->setLoader(std::move(loader));
-  scene->random().setSeed(1);
+  scene->setRunSeed(1);
   if (!scene->loadSceneNow("Creatures"))
     std::fprintf(stderr, "Creatures: %s\n", scene->lastLoadError().c_str());
   return scene;

@@ -124,7 +124,7 @@ std::unique_ptr<engine::Scene> makeScene() {
     std::fprintf(stderr, "%s\n", error.c_str());
   auto scene = std::make_unique<engine::Scene>(settings);
   scene->input().setScreenSize(1280, 720);
-  scene->random().setSeed(1);
+  scene->setRunSeed(1);
   scene->setLoader(std::make_unique<engine::SceneFile>(
       std::vector<std::string>{levelDir().string(), kRoot + "/scenes"}));
   return scene;

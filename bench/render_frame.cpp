@@ -94,7 +94,7 @@ struct RenderScene {
     }
     renderer = std::make_unique<SdlRenderer>(*video, scene.log(), assets.string());
     scene.input().setScreenSize(kWidth, kHeight);
-    scene.random().setSeed(7);
+    scene.setRunSeed(7);
     scene.build([&] { fill(); });
     scene.advance(30);  // particles out, trails filled
   }

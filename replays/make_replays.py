@@ -11,7 +11,7 @@ Run this file again after changing a scene, then check the replays again. Some b
 were edited by hand after they were written: name the files to write, and only those are
 written:
 
-    python3 replays/make_replays.py scene_10.json run_start.json
+    python3 replays/make_replays.py scene_10.json whole_run.json
 
 The whole-run replays are chained from the bundled replays of the scenes they pass through, by
 playing the game (see chain() and docs/replay-format.md); they need a built game: the script
@@ -161,7 +161,7 @@ def scene_4():
     s.run(486, 0)
     s.run(516, 1)
     s.run(636, 0)
-    s.tap(1136, (78.4, 151.6))
+    s.tap(1137, (78.4, 151.6))
     s.run(1597, 1)
     s.run(1663, 0)
     s.tap(1703, (731.7, 230.4))
@@ -170,7 +170,7 @@ def scene_4():
     s.tap(2118, (595.8, 168.8))
     s.run(2194, 1)
     s.run(2303, 0)
-    s.tap(2312, (576.5, 230.4))
+    s.tap(2313, (576.5, 230.4))
     s.run(2367, -1)
     s.run(2395, 0)
     s.run(2455, 1)
@@ -184,7 +184,7 @@ def scene_4():
     s.run(2995, 0)
     s.run(3041, 1)
     s.run(3045, 0)
-    s.tap(3458, (542.3, 263.5))
+    s.tap(3459, (542.3, 263.5))
     s.run(3578, 1)
     s.run(3667, 0)
     return s
@@ -434,24 +434,21 @@ def write_chain(name, description, chain, expect):
         sys.exit("make_replays.py: %s does not end as it expects: %s" % (name, report["reasons"]))
 
 
-def run_start():
-    """The start of a whole run from an empty store: the start-up scene and the intro (no input),
-    then scenes 1 to 4 in order as their own replays play them. Scene 1's input is placed by the
-    end of its controls hint, since the first arrival from the intro holds the controls until
-    the hint is over; each later scene's by its load, and after a death by its reload.
-
-    The chain stops before scene 5: the random draws run on across scene loads, so the
-    creatures of scene 5 (and of scene 9) wake, fly and fire at other moments in a chain than
-    in their own replays, and their input cannot simply be shifted in."""
+def whole_run():
+    """A whole run from an empty store: the start-up scene and the intro (no input), then scenes
+    1 to 9 in order as their own replays play them, and the intro again after scene 9. Scene 1's
+    input is placed by the end of its controls hint, since the first arrival from the intro holds
+    the controls until the hint is over; each later scene's by its load, and after a death by its
+    reload. The gameplay draws start again at every scene load from the run's seed, the scene and
+    its load count, so the creatures of a scene do in the chain what they do in its own replay."""
     chain = Chain("Scene_Start")
     chain.add("scene_1.json", {"kind": "store", "key": "Prefs_onceInitialIns", "value": 1})
-    for n in range(2, LAST_CHAINED + 1):
+    for n in range(2, LAST_SCENE + 1):
         chain.add("scene_%d.json" % n)
     return chain
 
 
-LAST_CHAINED = 4  # the last scene of the whole run so far (see run_start)
-
+LAST_SCENE = 9  # the last play scene of a run: it completes into the intro
 
 
 def scene_9():
@@ -482,27 +479,27 @@ def scene_9():
     s.run(1935, 1)                # off at the far end
     s.jump(1972)                  # onto the sinking platform...
     s.jump(2074)                  # ...and off it as soon as the landing is over
-    s.run(2165, 0)                # before the insect's patrol: wait until it walks again
-    s.tap(2690, (1196.0, 158.0))  # the insect as it turns at its far end: it sleeps
-    s.run(2780, 1)                # past it and through the plant's line
-    s.jump(3172)                  # at the gap: catch the first vine in the air
-    s.run(3178, 0)
-    s.tap(3270, JUMP_AT, 1)       # let go toward the second vine
-    rope_climb(s, 3325, 100, 85)  # climb it
-    s.tap(3425, JUMP_AT, 1)       # let go across the rest of the gap
-    s.tap(3560, (782.0, 152.0))   # the frog, sitting between two jumps: it sleeps
-    s.run(3655, 1)                # past it, into the cave
-    s.jump(3820)                  # the first crater
-    s.jump(3928)                  # the second
-    s.run(4571, 0)                # the turtle has crossed
-    s.run(4591, 1)                # on to the goal
+    s.run(2165, 0)                # before the insect's patrol: wait until it has landed again
+    s.tap(2901, (834.0, 148.0))   # the insect as it turns at its near end: it sleeps
+    s.run(3000, 1)                # past it and through the plant's line
+    s.jump(3392)                  # at the gap: catch the first vine in the air
+    s.run(3398, 0)
+    s.tap(3490, JUMP_AT, 1)       # let go toward the second vine
+    rope_climb(s, 3545, 100, 85)  # climb it
+    s.tap(3645, JUMP_AT, 1)       # let go across the rest of the gap
+    s.tap(3860, (941.0, 140.0))   # the frog, sitting between two jumps: it sleeps
+    s.run(3955, 1)                # past it, into the cave
+    s.jump(4120)                  # the first crater
+    s.jump(4228)                  # the second
+    s.run(4871, 0)                # the turtle has crossed
+    s.run(4891, 1)                # on to the goal
     return s
 
 
 def write_scene_9():
     write("scene_9.json",
           "Scene 9: drowns once, rides the trunk, cuts the gate, the mover, the sinking platform, the insect, the vines, the frog, the craters, the turtle",
-          "Scene_9", 5400, scene_9(),
+          "Scene_9", 5700, scene_9(),
           {"scene": "Scene_0", "store": {"Prefs_scene_9_Completed": 1}, "deaths": 1,
            "trace": [{"kind": "sound", "clip": "trigger_chime", "count": 3},
                      {"kind": "sound", "clip": "vine_cut"},
@@ -559,17 +556,19 @@ if __name__ == "__main__":
                {"kind": "sound", "clip": "trigger_chime", "count": 3},
            ]})
     write_scene_9()
-    start = run_start() if not ONLY or "run_start.json" in ONLY else None
-    if start:
-        write_chain("run_start.json",
-                    "A whole run from an empty store, as far as it is built: start-up, intro, scenes 1 to 4",
-                    start,
-                    {"scene": "Scene_%d" % (LAST_CHAINED + 1),
+    whole = whole_run() if not ONLY or "whole_run.json" in ONLY else None
+    if whole:
+        write_chain("whole_run.json",
+                    "A whole run from an empty store: start-up, intro, scenes 1 to 9, the intro again",
+                    whole,
+                    {"scene": "Scene_0",
                      "store": dict([("Prefs_firstGame", 1)] +
                                    [("Prefs_scene_%d_Completed" % n, 1)
-                                    for n in range(1, LAST_CHAINED + 1)]),
-                     "deaths": start.deaths,
-                     "trace": [{"kind": "load", "scene": "Scene_0", "count": 1}] +
+                                    for n in range(1, LAST_SCENE + 1)]),
+                     "deaths": whole.deaths,
+                     "trace": [{"kind": "load", "scene": "Scene_0", "count": 2}] +
                               [{"kind": "load", "scene": "Scene_%d" % n}
-                               for n in range(1, LAST_CHAINED + 2)],
-                     "unlocked": ["Scene_%d" % n for n in range(1, LAST_CHAINED + 2)] + ["Scene_10"]})
+                               for n in range(1, LAST_SCENE + 1)],
+                     # Completing scenes 1 to 8 unlocks the buttons of scenes 2 to 9; the first
+                     # scene's and the bonus scene's buttons are there from the start.
+                     "unlocked": ["Scene_%d" % n for n in range(1, LAST_SCENE + 1)] + ["Scene_10"]})

@@ -42,7 +42,7 @@ void ReplayGame::start() {
     std::fprintf(stderr, "%s\n", error.c_str());
   scene = std::make_unique<engine::Scene>(settings);
   scene->setLoader(std::make_unique<engine::SceneFile>(std::vector<std::string>{root + "/scenes"}));
-  scene->random().setSeed(replay.seed);
+  scene->setRunSeed(replay.seed);
   auto store = engine::makeMemoryStore();
   for (const auto& [k, v] : replay.prefs) store->setInt(k, v);
   scene->setStore(std::move(store));

@@ -154,7 +154,7 @@ class GameRun {
     if (!opt_.headless)
       inspector_ = std::make_unique<engine::Inspector>(*scene_, *files, opt_.assetDir);
     scene_->setLoader(std::move(files));
-    scene_->random().setSeed(opt_.seed);
+    scene_->setRunSeed(opt_.seed);
     setUpLog();
     report_.attach(*scene_);
     report_.setPositionsEvery(opt_.traceEvery);

@@ -184,7 +184,7 @@ void RunReport::zoneContact(const engine::SceneObject& character, const engine::
       {{"object", character.name()}, {"zone", zone.object().name()}, {"tag", zone.object().tag()}});
 }
 
-// Animators made after the load (instantiated templates) are picked up once a second.
+// Animators made after the load (instantiated templates) are picked up once a second after it.
 void RunReport::watchAnimators() {
   std::erase_if(animators_, [](const auto& a) { return !a.get(); });
   for (engine::Animator* a : scene_->findObjectsOfType<engine::Animator>()) {
@@ -254,10 +254,13 @@ void RunReport::observeFrame() {
   }
   watchFades();
   const std::int64_t frame = scene_->time().frameCount;
-  if (frame % 60 == 0) watchAnimators();
+  // Once a second counted from the latest load, so a scene's trace is the same wherever in a run
+  // it is loaded.
+  const std::int64_t sinceLoad = frame - (loads_.empty() ? 0 : loads_.back().frame);
+  if (sinceLoad % 60 == 0) watchAnimators();
   if (positionsEvery_ > 0 && frame % positionsEvery_ == 0) tracePositions();
   // A character made after the load (or one destroyed) is picked up once a second.
-  if (gone || (characters_.empty() && scene_->time().frameCount % 60 == 0)) {
+  if (gone || (characters_.empty() && sinceLoad % 60 == 0)) {
     std::vector<Watched> before = std::move(characters_);
     refreshCharacters();
     for (auto& c : characters_)

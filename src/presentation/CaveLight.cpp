@@ -26,7 +26,7 @@ void CaveLight::describe(engine::TypeBuilder<CaveLight>& t) {
 }
 
 void CaveLight::onCreate() {
-  duration = scene().random().range(kMinDuration, kMaxDuration);
+  duration = scene().visualRandom().range(kMinDuration, kMaxDuration);
 }
 
 void CaveLight::onFrame() {

@@ -28,7 +28,8 @@ TEST(Demo, PlaysTheBundledReplaysWithAPictureOfEachSceneAndASummary) {
             std::string::npos)
       << r.out;
   // The whole run has a line of its own for the scenes it completed; one-scene replays do not.
-  EXPECT_NE(r.out.find("run_start: Scene_1 completed at "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("whole_run: Scene_1 completed at "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(", Scene_9 completed at "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" s (1 death), Scene_2 completed at "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("scene_1: Scene_1"), std::string::npos) << r.out;
 }

@@ -69,9 +69,9 @@ TEST(Replay, ADeathInSceneNinesCaveRestartsPastTheVines) {
   nlohmann::json run = nlohmann::json::parse(readFile(kSource + "/replays/scene_9.json"));
   nlohmann::json kept = nlohmann::json::array();
   for (const auto& e : run["events"])
-    if (e["frame"].get<int>() <= 3700) kept.push_back(e);  // past the frog, running into the cave
+    if (e["frame"].get<int>() <= 4000) kept.push_back(e);  // past the frog, running into the cave
   run["events"] = kept;
-  run["frames"] = 4500;
+  run["frames"] = 4800;
   run.erase("expect");
   writeFile(dir / "cave.json", run.dump());
   LianaRun r =
@@ -177,23 +177,54 @@ TEST(Replay, AnExpectationNotMetFailsTheRun) {
       << r.out;
 }
 
-// The start of a whole run, chained from the scenes' own replays: from an empty store through the
-// start-up scene and the intro, scenes 1 to 4 complete in order, each once, and scene 5 follows.
+// A whole run, chained from the scenes' own replays: from an empty store through the start-up
+// scene and the intro, scenes 1 to 9 complete in order, each once, and scene 9 leads into the
+// intro again.
 TEST(Replay, TheWholeRunFromAnEmptyStoreCompletesTheScenesInOrder) {
   TempDir dir;
   LianaRun r = runLiana(
-      {"--headless", "--replay", "replays/run_start.json", "--report", dir / "r.json"}, dir);
+      {"--headless", "--replay", "replays/whole_run.json", "--report", dir / "r.json"}, dir);
   ASSERT_EQ(r.status, 0) << r.out << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
   auto report = readReport(dir / "r.json");
   std::vector<std::string> done;
   for (const auto& c : report["completions"]) done.push_back(c["key"]);
   std::vector<std::string> inOrder;
-  for (int n = 1; n <= 4; ++n) inOrder.push_back("Prefs_scene_" + std::to_string(n) + "_Completed");
+  for (int n = 1; n <= 9; ++n) inOrder.push_back("Prefs_scene_" + std::to_string(n) + "_Completed");
   EXPECT_EQ(done, inOrder);
   EXPECT_EQ(report["loads"][0]["scene"], "Scene_Start");
   EXPECT_EQ(report["loads"][1]["scene"], "Scene_0");
   EXPECT_EQ(report["loads"][2]["scene"], "Scene_1");
-  EXPECT_EQ(report["endScene"], "Scene_5");
+  EXPECT_EQ(report["loads"].back()["scene"], "Scene_0");
+  EXPECT_EQ(report["endScene"], "Scene_0");
+
+  // The last scene, reached after everything the run played before it, plays exactly as its own
+  // replay plays it from a fresh start: the same contacts, states, sounds, deaths (to the last
+  // bit of their positions) and reloads, on the same frames counted from its load.
+  LianaRun own = runLiana(
+      {"--headless", "--replay", "replays/scene_9.json", "--report", dir / "own.json"}, dir);
+  ASSERT_EQ(own.status, 0) << own.out;
+  auto alone = readReport(dir / "own.json");
+  auto entriesFrom = [](const nlohmann::json& rep, std::int64_t from, std::int64_t frames) {
+    std::vector<std::string> out;
+    for (const auto& e : rep["trace"]) {
+      const std::int64_t f = e["frame"].get<std::int64_t>() - from;
+      const std::string kind = e["kind"];
+      if (f < 1 || f > frames || kind == "position" || kind == "store" || kind == "fade") continue;
+      nlohmann::json copy = e;
+      copy.erase("time");  // game time runs on from the run's start
+      copy["frame"] = f;
+      out.push_back(copy.dump());
+    }
+    return out;
+  };
+  std::int64_t nineAt = -1;
+  for (const auto& l : report["loads"])
+    if (l["scene"] == "Scene_9" && nineAt < 0) nineAt = l["frame"].get<std::int64_t>();
+  ASSERT_GE(nineAt, 0);
+  const std::int64_t span = alone["frames"].get<std::int64_t>();
+  const auto mine = entriesFrom(alone, 0, span), inRun = entriesFrom(report, nineAt, span);
+  EXPECT_GT(mine.size(), 500u);  // hundreds of entries, not an empty match
+  EXPECT_EQ(inRun, mine);
 }
 
 // `unlocked` opens the scene selection on the store the run ended with, apart from the run: the

@@ -242,9 +242,12 @@ TEST(Plant, FiresTheSameShotAndEffectsAgainOnceTheyHaveRested) {
   EXPECT_EQ(w.shot(), first.get());
   EXPECT_TRUE(first->find("PlantShotFlying/Trail")->activeInHierarchy());
   w.step(60 * 20);
+  // A landed shot's trail is a root of its own while it fades, so whether one is out depends on
+  // when the count is taken; it is the shot's own trail, not a new object, and is left out.
   auto made = [&] {
     return std::vector<int>{w.countRoots("PlantProjectile"), w.countRoots("PlantShotImpact"),
-                            w.countRoots("PlantShotMuzzle"), int(w.scene().roots().size())};
+                            w.countRoots("PlantShotMuzzle"),
+                            int(w.scene().roots().size()) - w.countRoots("Trail")};
   };
   const std::vector<int> before = made();
   EXPECT_EQ(before[0], 1);

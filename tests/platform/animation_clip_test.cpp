@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -116,6 +117,56 @@ TEST_F(ClipRun, TheActiveFlagSteps) {
   EXPECT_TRUE(head->activeSelf());
   anim->play("Idle");
   EXPECT_TRUE(head->activeSelf());
+}
+
+TEST_F(ClipRun, ACodeWriteBetweenFramesIsOverwrittenByTheClip) {
+  run(0.25f);
+  // A constant stretch (the stepped scale) and a moving one (the arm) alike.
+  body->setLocalScale({1.0f, 3.0f, 1.0f});
+  arm->setLocalRotation(-40.0f);
+  scene.advance(1, kFrame);
+  EXPECT_FLOAT_EQ(body->localScale().y, 1.0f);
+  EXPECT_NEAR(arm->localRotation(), 24.0f, 0.5f) << "16 frames into the 0 -> 90 turn";
+}
+
+// A curve played through a cursor gives exactly the value and key of a search of its keys, at
+// any sequence of times: forward frame by frame, across keys, wrapping back to the start,
+// backward, jumping, before the first key and after the last.
+TEST(Clips, ACursorGivesWhatTheKeysSayAtEveryTime) {
+  // Keys as time, value and (sprite curves) name.
+  struct Key {
+    float time, value;
+    const char* sprite;
+  };
+  auto curve = [](CurveProperty property, bool stepped, std::vector<Key> keys) {
+    AnimationCurve c;
+    c.property = property;
+    c.stepped = stepped;
+    for (const Key& k : keys) c.keys.push_back({k.time, k.value, k.sprite});
+    return c;
+  };
+  const AnimationCurve curves[] = {
+      curve(CurveProperty::Rotation, false,
+            {{0.0f, 0.0f, ""}, {1.0f, 90.0f, ""}, {2.0f, 0.0f, ""}}),
+      curve(CurveProperty::PositionY, false,
+            {{0.3f, 1.12f, ""}, {0.8f, 1.18f, ""}, {1.6f, 1.12f, ""}}),
+      curve(CurveProperty::ScaleY, true, {{0.0f, 1.0f, ""}, {1.0f, 0.8f, ""}}),
+      curve(CurveProperty::ColorA, false, {{0.5f, 0.25f, ""}}),
+      curve(CurveProperty::Sprite, false, {{0.0f, 0, "a"}, {0.5f, 0, "b"}, {1.5f, 0, "c"}}),
+  };
+  std::vector<float> times;
+  for (int i = 0; i <= 130; ++i) times.push_back(static_cast<float>(i) / 60.0f);
+  for (float t : {0.0f, 1.0f, 0.999f, 1.0f, 0.3f, 0.29f, 1.6f, 5.0f, -1.0f, 0.5f, 0.49f, 2.0f})
+    times.push_back(t);
+  for (int i = 120; i >= 0; i -= 7) times.push_back(static_cast<float>(i) / 60.0f);
+  for (const AnimationCurve& c : curves) {
+    CurveCursor cursor;
+    for (float t : times) {
+      SCOPED_TRACE(testing::Message() << curvePropertyName(c.property) << " at " << t);
+      EXPECT_EQ(c.valueAt(t, cursor), c.valueAt(t));
+      EXPECT_EQ(&c.keyAt(t, cursor), &c.keyAt(t));
+    }
+  }
 }
 
 TEST(Clips, ACurveNamingAMissingObjectIsLeftOutWithOneWarningAndReportedByValidate) {

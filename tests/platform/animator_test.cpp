@@ -174,6 +174,52 @@ TEST_F(AnimatorRun, UnknownNamesWarnOncePerNameAndChangeNothing) {
   EXPECT_EQ(anim_->currentState(), "Idle");
 }
 
+// Transitions are checked in full only after a parameter or the state changed; these frames
+// change them from every place they can change: code between frames, an animation event inside
+// the frame, and nothing at all (an exit time).
+TEST_F(AnimatorRun, TransitionsSeeEveryParameterChangeAfterQuietFrames) {
+  scene_.advance(30);  // nothing changes: the checks go quiet
+  anim_->setFloat("speed", 80.0f);
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Run");
+  scene_.advance(30);
+  anim_->setFloat("speed", 0.05f);
+  anim_->setFloat("speed", 80.0f);  // changed and changed back between two frames
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Run");
+  anim_->setFloat("speed", 0.0f);
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Idle");
+  anim_->setTrigger("jump");
+  scene_.advance(31);  // Jump leaves by its exit time with no parameter touched
+  EXPECT_EQ(anim_->currentState(), "Land");
+  scene_.advance(30);
+  anim_->setBool("ground", true);
+  scene_.advance(1);
+  EXPECT_EQ(anim_->currentState(), "Idle");
+}
+
+TEST(Animator, ATriggerSetByAnAnimationEventFiresInThatFrame) {
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->parameters = {parameter("go", P::Trigger)};
+  AnimatorState a = state("A", 1.0f, true);
+  a.events = {{0.5f, OpCall{"Animator", "SetTrigger", std::string("go")}}};
+  ctrl->states = {a, state("B", 1.0f, true)};
+  ctrl->transitions = {transition("A", "B", {{"go", M::If}})};
+  ASSERT_EQ(ctrl->validate(), "");
+  Scene scene;
+  Animator& anim = scene.createObject().addComponent<Animator>();
+  anim.setController(ctrl);
+  scene.advance(20);  // the checks go quiet before the event
+  // The frame whose event sets the trigger also takes the transition: between frames the
+  // trigger is never seen set.
+  for (int frame = 0; frame < 20 && anim.currentState() == "A"; ++frame) {
+    scene.advance(1);
+    EXPECT_FALSE(anim.getBool("go")) << "frame " << frame;
+  }
+  EXPECT_EQ(anim.currentState(), "B");
+}
+
 TEST(Animator, ConditionsTestTheirParameterAsDescribed) {
   struct Case {
     P type;
@@ -239,6 +285,34 @@ TEST(Animator, AControllerNamedAfterTheComponentWasAddedIsUsed) {
   scene.advance(2);
   EXPECT_EQ(a.currentState(), "Run");
   AnimatorLibrary::global().remove("Character");
+}
+
+TEST(Animator, AControllerSwappedMidRunPlaysByItsOwnStatesLengthsAndTransitions) {
+  // The first controller would leave A only after 2 s; the second leaves its own start state,
+  // half a second long at double speed, after a quarter of a second.
+  auto slow = std::make_shared<AnimatorController>();
+  slow->states = {state("A", 2.0f, true), state("B", 1.0f, true)};
+  AnimatorTransition late = transition("A", "B", {});
+  late.hasExitTime = true;
+  slow->transitions = {late};
+  auto fast = std::make_shared<AnimatorController>();
+  AnimatorState quick = state("Quick", 0.5f, false);
+  quick.speed = 2.0f;
+  fast->states = {quick, state("Done", 1.0f, true)};
+  AnimatorTransition out = transition("Quick", "Done", {});
+  out.hasExitTime = true;
+  fast->transitions = {out};
+  ASSERT_EQ(slow->validate(), "");
+  ASSERT_EQ(fast->validate(), "");
+  Scene scene;
+  Animator& anim = scene.createObject().addComponent<Animator>();
+  anim.setController(slow);
+  scene.advance(30);
+  anim.setController(fast);
+  scene.advance(14);
+  EXPECT_EQ(anim.currentState(), "Quick");
+  scene.advance(2);
+  EXPECT_EQ(anim.currentState(), "Done");
 }
 
 TEST(Animator, ValidateNamesWhatIsWrong) {

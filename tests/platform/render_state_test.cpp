@@ -50,7 +50,7 @@ TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
 // One object with a particle effect, 10 particles a second living 1 s.
 struct EffectScene {
   explicit EffectScene(std::uint64_t seed = 3) {
-    scene.random().setSeed(seed);
+    scene.setRunSeed(seed);
     scene.build([&] {
       SceneObject& o = scene.createObject("Sparkle");
       o.setPosition({1.0f, 2.0f, 0.0f});
@@ -198,7 +198,8 @@ TEST(ParticleEffect, FarFromTheCameraItShowsExactlyWhatAFullSimulationShows) {
     full.frames(30);
     deferred.frames(30);
     same(full, deferred, "in view");
-    EXPECT_EQ(full.s.scene.random().range(0.0f, 1.0f), deferred.s.scene.random().range(0.0f, 1.0f));
+    EXPECT_EQ(full.s.scene.visualRandom().range(0.0f, 1.0f),
+              deferred.s.scene.visualRandom().range(0.0f, 1.0f));
   }
 }
 

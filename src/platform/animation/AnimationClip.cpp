@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,23 +26,81 @@ bool curveAlwaysSteps(CurveProperty p) {
   return p == CurveProperty::Sprite || p == CurveProperty::Active;
 }
 
+namespace {
+
+std::vector<AnimationKey>::const_iterator firstLater(const std::vector<AnimationKey>& keys,
+                                                     float time) {
+  return std::upper_bound(keys.begin(), keys.end(), time,
+                          [](float t, const AnimationKey& k) { return t < k.time; });
+}
+
+float blend(float aTime, float aValue, float bTime, float bValue, float time) {
+  const float f = (time - aTime) / (bTime - aTime);
+  return aValue + (bValue - aValue) * f;
+}
+
+// Points `c` at the stretch of `curve` (which has keys) holding `time`.
+void seek(const AnimationCurve& curve, float time, CurveCursor& c) {
+  const auto& keys = curve.keys;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  auto later = firstLater(keys, time);
+  if (later == keys.begin()) {
+    c = {-kInf, keys.front().time, 0, false, keys.front().time, keys.front().value, 0.0f, 0.0f};
+    return;
+  }
+  const AnimationKey& a = *(later - 1);
+  c.key = static_cast<std::size_t>(later - 1 - keys.begin());
+  c.from = a.time;
+  c.fromTime = a.time;
+  c.fromValue = a.value;
+  if (later == keys.end()) {
+    c.to = kInf;
+    c.blends = false;
+    return;
+  }
+  c.to = later->time;
+  c.blends = !curve.steps();
+  c.toTime = later->time;
+  c.toValue = later->value;
+}
+
+bool within(const CurveCursor& c, float time) {
+  return time >= c.from && time < c.to;
+}
+
+// The value at `time`, inside the stretch of `c`.
+float valueIn(const CurveCursor& c, float time) {
+  if (!c.blends) return c.fromValue;
+  return blend(c.fromTime, c.fromValue, c.toTime, c.toValue, time);
+}
+
+}  // namespace
+
 const AnimationKey& AnimationCurve::keyAt(float time) const {
   // The first key later than `time`; the one before it is in force.
-  auto later = std::upper_bound(keys.begin(), keys.end(), time,
-                                [](float t, const AnimationKey& k) { return t < k.time; });
+  auto later = firstLater(keys, time);
   return later == keys.begin() ? keys.front() : *(later - 1);
 }
 
 float AnimationCurve::valueAt(float time) const {
   if (keys.empty()) return 0.0f;
-  auto later = std::upper_bound(keys.begin(), keys.end(), time,
-                                [](float t, const AnimationKey& k) { return t < k.time; });
+  auto later = firstLater(keys, time);
   if (later == keys.begin()) return keys.front().value;
   if (later == keys.end() || steps()) return (later - 1)->value;
   const AnimationKey& a = *(later - 1);
   const AnimationKey& b = *later;
-  const float f = (time - a.time) / (b.time - a.time);
-  return a.value + (b.value - a.value) * f;
+  return blend(a.time, a.value, b.time, b.value, time);
+}
+
+float AnimationCurve::valueAt(float time, CurveCursor& cursor) const {
+  if (keys.empty()) return 0.0f;
+  if (!within(cursor, time)) seek(*this, time, cursor);
+  return valueIn(cursor, time);
+}
+
+const AnimationKey& AnimationCurve::keyAt(float time, CurveCursor& cursor) const {
+  if (!within(cursor, time)) seek(*this, time, cursor);
+  return keys[cursor.key];
 }
 
 std::string AnimationCurve::validate(float length) const {
@@ -108,6 +167,7 @@ bool bindCurve(SceneObject& root, const AnimationCurve& curve, CurveTarget& out,
     why = "no object \"" + curve.path + "\" under \"" + root.name() + "\"";
     return false;
   }
+  out.property = curve.property;
   out.object = object;
   out.component = nullptr;
   if (isColor(curve.property) || curve.property == CurveProperty::Sprite) {
@@ -166,22 +226,24 @@ AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property) {
   return v;
 }
 
-void writeAnimated(const CurveTarget& target, CurveProperty property, const AnimatedValue& v) {
+namespace {
+
+// Only changes are written: a physics object is marked for the next step by every write.
+void writeNumber(const CurveTarget& target, CurveProperty property, float value) {
   SceneObject* o = target.object.get();
   if (!o) return;
-  // Only changes are written: a physics object is marked for the next step by every write.
   auto position = [&](int axis) {
     Vec3 p = o->localPosition();
     float& slot = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-    if (slot == v.value) return;
-    slot = v.value;
+    if (slot == value) return;
+    slot = value;
     o->setLocalPosition(p);
   };
   auto scale = [&](int axis) {
     Vec3 s = o->localScale();
     float& slot = axis == 0 ? s.x : s.y;
-    if (slot == v.value) return;
-    slot = v.value;
+    if (slot == value) return;
+    slot = value;
     o->setLocalScale(s);
   };
   switch (property) {
@@ -195,7 +257,7 @@ void writeAnimated(const CurveTarget& target, CurveProperty property, const Anim
       position(2);
       break;
     case CurveProperty::Rotation:
-      if (o->localRotation() != v.value) o->setLocalRotation(v.value);
+      if (o->localRotation() != value) o->setLocalRotation(value);
       break;
     case CurveProperty::ScaleX:
       scale(0);
@@ -204,28 +266,52 @@ void writeAnimated(const CurveTarget& target, CurveProperty property, const Anim
       scale(1);
       break;
     case CurveProperty::Active:
-      if (o->activeSelf() != (v.value >= 0.5f)) o->setActive(v.value >= 0.5f);
+      if (o->activeSelf() != (value >= 0.5f)) o->setActive(value >= 0.5f);
       break;
     case CurveProperty::Sprite:
-      if (std::string* s = spriteIn(target)) *s = v.sprite;
       break;
     default:
       if (Color* c = colorIn(target)) {
-        const float f = std::clamp(v.value, 0.0f, 1.0f);
+        const float f = std::clamp(value, 0.0f, 1.0f);
         *channel(*c, property) = static_cast<std::uint8_t>(std::lround(f * 255.0f));
       }
       break;
   }
 }
 
+void writeSprite(const CurveTarget& target, const std::string& sprite) {
+  if (!target.object) return;
+  if (std::string* s = spriteIn(target)) *s = sprite;
+}
+
+}  // namespace
+
+void writeAnimated(const CurveTarget& target, CurveProperty property, const AnimatedValue& v) {
+  if (property == CurveProperty::Sprite)
+    writeSprite(target, v.sprite);
+  else
+    writeNumber(target, property, v.value);
+}
+
 void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time) {
   if (curve.keys.empty()) return;
-  AnimatedValue v;
   if (curve.property == CurveProperty::Sprite)
-    v.sprite = curve.keyAt(time).sprite;
+    writeSprite(target, curve.keyAt(time).sprite);
   else
-    v.value = curve.valueAt(time);
-  writeAnimated(target, curve.property, v);
+    writeNumber(target, curve.property, curve.valueAt(time));
+}
+
+// The same through a cursor, with no AnimatedValue (and its string) made on the way.
+void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time,
+                CurveCursor& cursor) {
+  if (!within(cursor, time)) {
+    if (curve.keys.empty()) return;
+    seek(curve, time, cursor);
+  }
+  if (target.property == CurveProperty::Sprite)
+    writeSprite(target, curve.keys[cursor.key].sprite);
+  else
+    writeNumber(target, target.property, valueIn(cursor, time));
 }
 
 }  // namespace engine

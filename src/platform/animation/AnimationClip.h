@@ -47,6 +47,22 @@ struct AnimationKey {
   std::string sprite;  ///< sprite curves
 };
 
+/// Where a curve was last evaluated: the stretch of time [from, to) between two keys (or before
+/// the first, or after the last) with what the value is made of there. Kept by whoever plays the
+/// curve, so that frame after frame the value is worked out from the stretch it already found,
+/// without searching the keys, as long as the time stays inside it. A new cursor holds no
+/// stretch.
+struct CurveCursor {
+  float from = 0.0f;
+  float to = 0.0f;
+  std::size_t key = 0;  ///< the key in force inside the stretch
+  bool blends = false;  ///< false: the value is `fromValue` throughout
+  float fromTime = 0.0f;
+  float fromValue = 0.0f;
+  float toTime = 0.0f;
+  float toValue = 0.0f;
+};
+
 struct AnimationCurve {
   /// The animated object: "" for the Animator's own object, else a "/"-separated path of
   /// descendant names ("ArmR1/ArmR2").
@@ -61,6 +77,9 @@ struct AnimationCurve {
   float valueAt(float time) const;
   /// The key in force at `time` (the last one at or before it; the first before any).
   const AnimationKey& keyAt(float time) const;
+  /// The same two, through `cursor` (the keys must not change while a cursor is kept on them).
+  float valueAt(float time, CurveCursor& cursor) const;
+  const AnimationKey& keyAt(float time, CurveCursor& cursor) const;
   /// What is wrong with the curve (no keys, keys out of order or outside 0..length, a value
   /// that is not finite, a sprite key without a name), or empty.
   std::string validate(float length) const;
@@ -76,6 +95,8 @@ struct AnimatedValue {
 /// Where a curve writes: the object, and for colours and sprites the first SpriteRenderer,
 /// UiImage or UiText on it. False (with the reason) when the object has nothing to animate.
 struct CurveTarget {
+  /// The curve's property, kept here so that a frame that writes it need not read the curve.
+  CurveProperty property = CurveProperty::PositionX;
   Ref<SceneObject> object;
   Ref<Component> component;
   // The colour or sprite name inside `component`, found when the curve is bound (not looked up
@@ -88,6 +109,10 @@ AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property);
 void writeAnimated(const CurveTarget& target, CurveProperty property, const AnimatedValue& value);
 /// Writes the curve's value at `time` to its target.
 void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time);
+/// The same through `cursor`; inside the cursor's stretch neither the curve nor its keys are
+/// read.
+void applyCurve(const CurveTarget& target, const AnimationCurve& curve, float time,
+                CurveCursor& cursor);
 
 }  // namespace engine
 

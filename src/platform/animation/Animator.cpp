@@ -191,8 +191,10 @@ void Animator::resolve() {
 void Animator::restart() {
   values_.clear();
   indexed_.clear();
+  leaving_.clear();
+  conditionsChanged_ = true;
   bound_.clear();
-  state_ = nullptr;
+  setState(nullptr);
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters) {
     values_.push_back({p.defaultBool, p.defaultFloat, p.defaultInt});
@@ -203,7 +205,7 @@ void Animator::restart() {
           ? (controller_->states.empty() ? nullptr : &controller_->states[0])
           : controller_->state(controller_->defaultState);
   if (!start) return;
-  state_ = start;
+  setState(start);
   time_ = 0.0;
   eventsDoneUpTo_ = -1.0;
   startEnterPending_ = true;
@@ -237,32 +239,48 @@ Animator::Value* Animator::param(std::string_view name, AnimatorParameterType ty
   return nullptr;
 }
 
+// A parameter set to a new value asks for every transition to be checked again.
 void Animator::setBool(std::string_view name, bool value) {
-  if (Value* v = param(name, AnimatorParameterType::Bool)) v->b = value;
+  Value* v = param(name, AnimatorParameterType::Bool);
+  if (!v || v->b == value) return;
+  v->b = value;
+  parameterChanged();
 }
 bool Animator::getBool(std::string_view name) {
   Value* v = param(name, AnimatorParameterType::Bool);
   return v && v->b;
 }
 void Animator::setFloat(std::string_view name, float value) {
-  if (Value* v = param(name, AnimatorParameterType::Float)) v->f = value;
+  Value* v = param(name, AnimatorParameterType::Float);
+  if (!v || v->f == value) return;
+  v->f = value;
+  parameterChanged();
 }
 float Animator::getFloat(std::string_view name) {
   Value* v = param(name, AnimatorParameterType::Float);
   return v ? v->f : 0.0f;
 }
 void Animator::setInteger(std::string_view name, int value) {
-  if (Value* v = param(name, AnimatorParameterType::Int)) v->i = value;
+  Value* v = param(name, AnimatorParameterType::Int);
+  if (!v || v->i == value) return;
+  v->i = value;
+  parameterChanged();
 }
 int Animator::getInteger(std::string_view name) {
   Value* v = param(name, AnimatorParameterType::Int);
   return v ? v->i : 0;
 }
 void Animator::setTrigger(std::string_view name) {
-  if (Value* v = param(name, AnimatorParameterType::Trigger)) v->b = true;
+  Value* v = param(name, AnimatorParameterType::Trigger);
+  if (!v || v->b) return;
+  v->b = true;
+  parameterChanged();
 }
 void Animator::resetTrigger(std::string_view name) {
-  if (Value* v = param(name, AnimatorParameterType::Trigger)) v->b = false;
+  Value* v = param(name, AnimatorParameterType::Trigger);
+  if (!v || !v->b) return;
+  v->b = false;
+  parameterChanged();
 }
 
 void Animator::play(std::string_view stateName) {
@@ -296,8 +314,18 @@ void Animator::removeStateListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
+void Animator::setState(const AnimatorState* state) {
+  state_ = state;
+  current_ = {};
+  if (!state) return;
+  const Leaving& leaving = leaving_[static_cast<std::size_t>(state - controller_->states.data())];
+  current_ = {state->length,          state->speed, state->loop,
+              !state->events.empty(), leaving.all,  leaving.timed};
+}
+
 void Animator::enter(const AnimatorState& state) {
-  state_ = &state;
+  setState(&state);
+  conditionsChanged_ = true;
   time_ = 0.0;
   eventsDoneUpTo_ = -1.0;
   startEnterPending_ = false;
@@ -325,7 +353,7 @@ void Animator::bindClip() {
     });
     if (!known)
       originals_.push_back({target, curve.property, readAnimated(target, curve.property)});
-    bound_.push_back({&curve, std::move(target)});
+    bound_.push_back({&curve, std::move(target), {}});
   }
   for (const Original& o : originals_) {
     const bool animated = std::any_of(bound_.begin(), bound_.end(), [&](const BoundCurve& b) {
@@ -337,9 +365,9 @@ void Animator::bindClip() {
 
 void Animator::applyClip() {
   if (!state_ || bound_.empty()) return;
-  const double length = state_->length;
-  const double t = state_->loop ? std::fmod(time_, length) : std::min(time_, length);
-  for (const BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t));
+  const double length = current_.length;
+  const double t = current_.loop ? std::fmod(time_, length) : std::min(time_, length);
+  for (BoundCurve& b : bound_) applyCurve(b.target, *b.curve, static_cast<float>(t), b.cursor);
 }
 
 void Animator::notifyEnter() {
@@ -366,21 +394,21 @@ void Animator::onFrame() {
   advance(scene().time().deltaTime);
   if (!isAlive() || !state_) return;
   applyClip();
-  if (const AnimatorTransition* t = firingTransition()) {
-    consumeTriggers(*t);
-    if (const AnimatorState* target = controller_->state(t->to)) enter(*target);
+  if (const int fired = firingTransition(); fired >= 0) {
+    const std::size_t i = static_cast<std::size_t>(fired);
+    consumeTriggers(i);
+    if (const AnimatorState* target = indexed_[i].to) enter(*target);
   }
 }
 
 void Animator::advance(float dt) {
-  const AnimatorState* s = state_;
-  time_ += static_cast<double>(dt) * speed * s->speed;
+  time_ += static_cast<double>(dt) * speed * current_.speed;
   if (time_ < 0.0) time_ = 0.0;
-  double now = time_ / s->length;
-  if (!s->loop) now = std::min(now, 1.0);
+  double now = time_ / current_.length;
+  if (!current_.loop) now = std::min(now, 1.0);
   double from = eventsDoneUpTo_;
   eventsDoneUpTo_ = now;
-  if (now > from) fireEvents(from, now);
+  if (now > from && current_.hasEvents) fireEvents(from, now);  // most states have none
 }
 
 // Fires, in time order, the events of the current state whose occurrence lies in (from, to]; in
@@ -436,6 +464,7 @@ bool Animator::holds(const AnimatorCondition& c, int parameter) const {
 
 void Animator::indexTransitions() {
   const auto& params = controller_->parameters;
+  const auto& states = controller_->states;
   for (const AnimatorTransition& t : controller_->transitions) {
     IndexedTransition it;
     if (!t.fromAnyState) it.from = controller_->state(t.from);
@@ -452,26 +481,38 @@ void Animator::indexTransitions() {
     }
     indexed_.push_back(std::move(it));
   }
-}
-
-const AnimatorTransition* Animator::firingTransition() const {
-  const auto& transitions = controller_->transitions;
-  for (std::size_t i = 0; i < transitions.size(); ++i) {
-    const AnimatorTransition& t = transitions[i];
-    if (t.fromAnyState && (t.canTransitionToSelf || indexed_[i].to != state_) && fires(i)) {
-      return &t;
+  leaving_.resize(states.size());
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    auto add = [&](std::size_t i) {
+      leaving_[s].all.push_back(static_cast<int>(i));
+      if (controller_->transitions[i].hasExitTime) leaving_[s].timed.push_back(static_cast<int>(i));
+    };
+    for (std::size_t i = 0; i < indexed_.size(); ++i) {
+      const AnimatorTransition& t = controller_->transitions[i];
+      if (t.fromAnyState && (t.canTransitionToSelf || indexed_[i].to != &states[s])) add(i);
+    }
+    for (std::size_t i = 0; i < indexed_.size(); ++i) {
+      const AnimatorTransition& t = controller_->transitions[i];
+      if (!t.fromAnyState && indexed_[i].from == &states[s]) add(i);
     }
   }
-  for (std::size_t i = 0; i < transitions.size(); ++i) {
-    const AnimatorTransition& t = transitions[i];
-    if (!t.fromAnyState && indexed_[i].from == state_ && fires(i)) return &t;
+}
+
+// The index of the first transition out of the current state that fires, or -1.
+int Animator::firingTransition() {
+  for (int i : conditionsChanged_ ? current_.leaving : current_.timed) {
+    if (fires(static_cast<std::size_t>(i))) {
+      conditionsChanged_ = true;  // whatever it leads to, check everything again next time
+      return i;
+    }
   }
-  return nullptr;
+  conditionsChanged_ = false;
+  return -1;
 }
 
 bool Animator::fires(std::size_t transition) const {
   const AnimatorTransition& t = controller_->transitions[transition];
-  if (t.hasExitTime && time_ / state_->length < t.exitTime) return false;
+  if (t.hasExitTime && time_ / current_.length < t.exitTime) return false;
   const std::vector<int>& parameters = indexed_[transition].parameters;
   for (std::size_t k = 0; k < t.conditions.size(); ++k) {
     if (!holds(t.conditions[k], parameters[k])) return false;
@@ -479,11 +520,13 @@ bool Animator::fires(std::size_t transition) const {
   return true;
 }
 
-void Animator::consumeTriggers(const AnimatorTransition& t) {
-  for (const AnimatorCondition& c : t.conditions) {
-    const AnimatorParameter* p = controller_->parameter(c.parameter);
-    if (p && p->type == AnimatorParameterType::Trigger)
-      values_[static_cast<std::size_t>(p - controller_->parameters.data())].b = false;
+void Animator::consumeTriggers(std::size_t transition) {
+  const std::vector<int>& parameters = indexed_[transition].parameters;
+  for (int p : parameters) {
+    if (p < 0) continue;
+    const std::size_t index = static_cast<std::size_t>(p);
+    if (controller_->parameters[index].type == AnimatorParameterType::Trigger)
+      values_[index].b = false;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,10 +186,11 @@ class Animator : public Component {
   void advance(float dt);
   void fireEvents(double from, double to);
   void notifyEnter();
-  const AnimatorTransition* firingTransition() const;
+  int firingTransition();
   bool fires(std::size_t transition) const;
+  void parameterChanged() { conditionsChanged_ = true; }
   bool holds(const AnimatorCondition& c, int parameter) const;
-  void consumeTriggers(const AnimatorTransition& t);
+  void consumeTriggers(std::size_t transition);
   void indexTransitions();
   void bindClip();
   void applyClip();
@@ -207,7 +209,32 @@ class Animator : public Component {
     std::vector<int> parameters;
   };
   std::vector<IndexedTransition> indexed_;  // parallel to controller_->transitions
+  // Per state (parallel to controller_->states), the transitions that may leave it in the order
+  // they are checked: those from any state (less the ones into this very state that may not
+  // re-enter it), then the state's own. `timed` holds the ones among them with an exit time.
+  struct Leaving {
+    std::vector<int> all;
+    std::vector<int> timed;
+  };
+  std::vector<Leaving> leaving_;
+  // Whether a parameter or the state changed since the transitions were last checked. While
+  // neither did, every condition has the same outcome as then, when none fired: only the
+  // transitions with an exit time, which also depend on the state's time, can fire.
+  bool conditionsChanged_ = true;
   const AnimatorState* state_ = nullptr;
+  // What a frame reads of the current state, copied as the state is entered, so that a frame
+  // reads the Animator's own memory rather than the shared controller's (a cache miss for every
+  // Animator every frame, in the profile). Changes with state_ only (setState).
+  struct Current {
+    float length = 1.0f;
+    float speed = 1.0f;
+    bool loop = true;
+    bool hasEvents = false;
+    std::span<const int> leaving;  // leaving_ of the state
+    std::span<const int> timed;
+  };
+  Current current_;
+  void setState(const AnimatorState* state);
   double time_ = 0.0;             // seconds in the current state, scaled by the speeds
   double eventsDoneUpTo_ = -1.0;  // normalized time up to which events have fired
   bool startEnterPending_ = false;
@@ -216,6 +243,7 @@ class Animator : public Component {
   struct BoundCurve {
     const AnimationCurve* curve = nullptr;
     CurveTarget target;
+    CurveCursor cursor;
   };
   std::vector<BoundCurve> bound_;
   // Every property a clip has written, with its value from before.

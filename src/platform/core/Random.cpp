@@ -9,12 +9,32 @@ void Random::setSeed(std::uint64_t seed) {
   state_ = seed;
 }
 
-// splitmix64: a 64-bit state, fixed arithmetic, the same stream on every compiler and machine.
-std::uint64_t Random::next() {
-  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+std::uint64_t Random::mix(std::uint64_t x) {
+  std::uint64_t z = x + 0x9E3779B97F4A7C15ull;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
+}
+
+// splitmix64: a 64-bit state, fixed arithmetic, the same stream on every compiler and machine.
+std::uint64_t Random::next() {
+  const std::uint64_t z = mix(state_);
+  state_ += 0x9E3779B97F4A7C15ull;
+  return z;
+}
+
+// FNV-1a over the name's bytes and the count's eight bytes (least significant first), then
+// two rounds of splitmix64 with the run's seed: fixed arithmetic only, so every machine agrees.
+std::uint64_t Random::sceneSeed(std::uint64_t runSeed, std::string_view scene,
+                                std::uint64_t loadCount) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  auto add = [&h](std::uint8_t byte) {
+    h ^= byte;
+    h *= 0x100000001B3ull;
+  };
+  for (char c : scene) add(static_cast<std::uint8_t>(c));
+  for (int i = 0; i < 8; ++i) add(static_cast<std::uint8_t>(loadCount >> (8 * i)));
+  return mix(mix(runSeed) ^ h);
 }
 
 float Random::range(float a, float b) {

@@ -79,6 +79,8 @@ Scene::Scene(ProjectSettings settings) : settings_(std::move(settings)) {
   time_.fixedDeltaTime = settings_.fixedStep;
   log_ = std::make_unique<Log>();
   random_ = std::make_unique<Random>();
+  visualRandom_ = std::make_unique<Random>();
+  setRunSeed(runSeed_);
   store_ = makeMemoryStore();
   audio_ = makeHeadlessAudio(*log_);
   device_ = std::make_unique<HeadlessDevice>(log_.get());
@@ -584,7 +586,7 @@ void SceneRuntime::runPhysicsSteps(float scaledDt) {
     accumulator -= step;
     ++steps;
     ++physicsSteps;
-    time.time = static_cast<double>(physicsSteps) * step;
+    time.time = stepClockBase + static_cast<double>(physicsSteps - stepClockSteps) * step;
     time.deltaTime = step;
     time.inPhysicsStep = true;
     runPendingStarts();

@@ -107,7 +107,19 @@ class Scene {
   Physics& physics() { return *physics_; }
   Log& log() { return *log_; }
   Store& store() { return *store_; }
+  /// The gameplay draws (creatures' timers, anything a run's outcome can depend on). Re-seeded
+  /// at every scene load from the run's seed, the scene's name and its load count, so a scene
+  /// plays the same from its load whatever came before it in the run.
   Random& random() { return *random_; }
+  /// The draws of purely visual work (particles, flickering lights): apart from random(), so
+  /// how much visual work a frame does never shifts a gameplay draw. Re-seeded at every load too.
+  Random& visualRandom() { return *visualRandom_; }
+  /// Starts a run's draws from `seed`: both generators are seeded from it now (for scenes built
+  /// by code) and again at every load, and every scene's load count starts over.
+  void setRunSeed(std::uint64_t seed);
+  std::uint64_t runSeed() const { return runSeed_; }
+  /// How many times scene `name` has been loaded since the run's seed was set.
+  std::uint64_t loadCount(std::string_view name) const;
   Audio& audio() { return *audio_; }
   Device& device() { return *device_; }
   /// The camera tagged "MainCamera" (or else the first enabled camera), or null.
@@ -171,6 +183,7 @@ class Scene {
   /// (all onCreate before any onStart).
   void loadScene(std::string_view name);
   /// Loads at once (start-up, tests). Returns false and keeps the running scene on failure.
+  /// A successful load counts as one more load of the scene and re-seeds both generators.
   bool loadSceneNow(std::string_view name);
   const std::string& activeSceneName() const { return activeScene_; }
   const std::string& lastLoadError() const { return lastLoadError_; }
@@ -235,6 +248,8 @@ class Scene {
   friend class Component;
   friend class SceneRuntime;
 
+  /// Counts one more load of `name` and re-seeds both generators for it.
+  void seedDrawsForLoad(std::string_view name);
   void forEachComponentImpl(const std::function<void(Component&)>& f) const;
   const std::vector<Component*>& componentsOfTypeImpl(const std::type_info& type) const;
   /// Calls f(root) for each visible live root in order until it returns true.
@@ -248,6 +263,9 @@ class Scene {
 
   std::unique_ptr<Log> log_;
   std::unique_ptr<Random> random_;
+  std::unique_ptr<Random> visualRandom_;
+  std::uint64_t runSeed_ = 1;
+  std::vector<std::pair<std::string, std::uint64_t>> loadCounts_;  // per scene name
   std::unique_ptr<Store> store_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Device> device_;

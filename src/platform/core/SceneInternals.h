@@ -77,6 +77,10 @@ class SceneRuntime {
   // Loop state.
   double accumulator = 0.0;
   std::int64_t physicsSteps = 0;
+  // The steps' clock counts from the latest scene load: a step's time is the load's game time
+  // plus the steps taken since, so steps stand to frames after a load as in a fresh run.
+  double stepClockBase = 0.0;
+  std::int64_t stepClockSteps = 0;
 
   // ---- objects ----
   SceneObject& newObject(std::string name, SceneObject* parent);

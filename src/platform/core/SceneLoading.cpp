@@ -1,13 +1,16 @@
 // Scene loads, templates and instantiation: everything that builds objects hidden, with their
 // hooks held back, and shows them only once the build is complete.
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneInternals.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 
@@ -45,7 +48,34 @@ void remapRefs(const ValueType& type, void* value, const CopyMap& map) {
   }
 }
 
+// Sets the visual draws' seeds apart from the gameplay draws' seeds of the same scene and load.
+constexpr std::uint64_t kVisualSalt = 0x56495355414C2D31ull;
+
 }  // namespace
+
+// ---- the draws of a run ----
+
+void Scene::setRunSeed(std::uint64_t seed) {
+  runSeed_ = seed;
+  loadCounts_.clear();
+  random_->setSeed(seed);
+  visualRandom_->setSeed(Random::mix(seed ^ kVisualSalt));
+}
+
+std::uint64_t Scene::loadCount(std::string_view name) const {
+  for (const auto& [scene, count] : loadCounts_)
+    if (scene == name) return count;
+  return 0;
+}
+
+void Scene::seedDrawsForLoad(std::string_view name) {
+  auto it = std::find_if(loadCounts_.begin(), loadCounts_.end(),
+                         [&](const auto& entry) { return entry.first == name; });
+  if (it == loadCounts_.end()) it = loadCounts_.insert(loadCounts_.end(), {std::string(name), 0});
+  const std::uint64_t seed = Random::sceneSeed(runSeed_, name, ++it->second);
+  random_->setSeed(seed);
+  visualRandom_->setSeed(Random::mix(seed ^ kVisualSalt));
+}
 
 // ---- scene loads ----
 
@@ -79,6 +109,16 @@ bool Scene::loadSceneNow(std::string_view name) {
   for (SceneObject* o : built) o->hidden_ = false;
   activeScene_ = std::string(name);
   lastLoadError_.clear();
+  // After the old scene's teardown, before the new scene's first hook, the new scene starts
+  // from nothing the old one left: its own seed of the draws, its physics steps on the same
+  // frames after its load and timed from it (however much step time the old scene left over),
+  // and a Box2D world without history. So a scene plays the same from its load whatever came
+  // before it.
+  seedDrawsForLoad(activeScene_);
+  rt.accumulator = 0.0;
+  rt.stepClockBase = time_.time;
+  rt.stepClockSteps = rt.physicsSteps;
+  physics_->renewWorldIfEmpty();
 
   // All creation hooks of the new scene, then its enables; its starts come with the next step.
   if (rt.holdDepth > 0) {

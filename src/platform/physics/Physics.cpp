@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -100,6 +101,24 @@ void Physics::beginTeardown() {
   impl_->ignoredPairs.clear();
 }
 
+bool Physics::renewWorldIfEmpty() {
+  Impl& p = *impl_;
+  if (p.world.GetBodyCount() != 1 || p.world.GetJointCount() != 0 || !p.bodies.empty() ||
+      !p.colliders.empty() || !p.joints.empty())
+    return false;
+  if (!p.slotOf.empty()) return false;
+  const b2Vec2 gravity = p.world.GetGravity();
+  p.world.~b2World();
+  new (&p.world) b2World(gravity);
+  p.attachWorld();
+  // The objects' sync slots are all free: they are handed out from the first again, as in a new
+  // world, so the sync visits the new scene's objects in the same order.
+  p.watched.clear();
+  p.freeSlots.clear();
+  std::fill(p.marks.begin(), p.marks.end(), std::uint8_t{0});
+  return true;
+}
+
 int Physics::bodyCount() const {
   return impl_->world.GetBodyCount() - 1;
 }  // less the ground
@@ -118,12 +137,7 @@ void PhysicsLink::set(Physics::Impl& impl) {
 // ---- Impl: life ----
 
 Physics::Impl::Impl(Scene& s) : scene(s), world(toB2(s.settings().gravity)) {
-  world.SetContactListener(this);
-  world.SetContactFilter(this);
-  world.SetDestructionListener(this);
-  world.SetAllowSleeping(true);
-  b2BodyDef def;
-  ground = world.CreateBody(&def);
+  attachWorld();
   // A layer change reaches the object's colliders at once (contacts refiltered).
   scene.onObjectLayerChanged = [this](SceneObject& o) {
     o.markForSync();  // the sync takes the new layer too
@@ -135,6 +149,15 @@ Physics::Impl::Impl(Scene& s) : scene(s), world(toB2(s.settings().gravity)) {
       }
     }
   };
+}
+
+void Physics::Impl::attachWorld() {
+  world.SetContactListener(this);
+  world.SetContactFilter(this);
+  world.SetDestructionListener(this);
+  world.SetAllowSleeping(true);
+  b2BodyDef def;
+  ground = world.CreateBody(&def);
 }
 
 Physics::Impl::~Impl() {

@@ -142,6 +142,10 @@ class Physics {
   /// The scene is being destroyed with its world: components leaving from now on skip the
   /// Box2D calls and the contact events (the world frees everything at once).
   void beginTeardown();
+  /// Starts Box2D over with a fresh world when nothing is left in it (a scene load, once the old
+  /// scene is gone): Box2D's order of contacts follows the history of its proxy tree, so a scene
+  /// steps the same from its load only in a world with no history. Returns whether it did.
+  bool renewWorldIfEmpty();
 
   // ---- introspection (tests, benchmarks) ----
   /// Box2D bodies, the static bodies that static colliders share (or own, once moved by code)

@@ -267,6 +267,8 @@ struct ContactEvent {
 struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionListener {
   explicit Impl(Scene& scene);
   ~Impl() override;
+  /// Listeners, sleeping and the ground body of a new world.
+  void attachWorld();
 
   Scene& scene;
   b2World world;

@@ -132,7 +132,7 @@ void ParticleEffect::onFrame() {
 }
 
 void ParticleEffect::emit() {
-  float angle = scene().random().range(0.0f, 360.0f);
+  float angle = scene().visualRandom().range(0.0f, 360.0f);
   Particle p;
   p.position = object().position();
   p.velocity = rotate(Vec2{startSpeed, 0.0f}, angle);

@@ -11,7 +11,8 @@ namespace engine {
 
 /// A particle effect simulated in world space: while playing it emits `emissionRate` particles a
 /// second at its object's position, each moving off in a random direction at `startSpeed`
-/// (directions drawn from the scene's Random, so a seeded run repeats), pulled by gravity times
+/// (directions from the scene's visual draws, so a seeded run repeats and gameplay draws never
+/// depend on how many particles there are), pulled by gravity times
 /// `gravityModifier`, living `lifetime` seconds of scaled game time. A looping effect emits until
 /// stopped; a non-looping one emits for `duration` seconds and stops playing `lifetime` seconds
 /// later, when its last particle is gone. Stopping ends the emission at once; the particles
