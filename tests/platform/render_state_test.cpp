@@ -97,6 +97,26 @@ TEST(ParticleEffect, ANonLoopingEffectStopsAfterDurationPlusLifetime) {
   EXPECT_TRUE(s.fx->particles().empty());
 }
 
+// Particles die oldest first; a lifetime changed by code between frames is seen at the next one:
+// every particle older than it goes at once, the younger ones stay.
+TEST(ParticleEffect, ALifetimeChangedByCodeEndsExactlyTheParticlesOlderThanIt) {
+  EffectScene s;
+  s.scene.advance(60);
+  const std::vector<ParticleEffect::Particle> before = s.fx->particles();
+  ASSERT_GE(before.size(), 8u);
+  const float dt = 1.0f / 60.0f;
+  s.fx->lifetime = 0.5f;
+  s.fx->stop();  // no new particles: what is left is what survived
+  s.scene.advance(1);
+  std::size_t younger = 0;
+  for (const auto& p : before) younger += p.age + dt < 0.5f ? 1 : 0;
+  EXPECT_EQ(s.fx->particles().size(), younger);
+  for (const auto& p : s.fx->particles()) EXPECT_LT(p.age, 0.5f);
+  s.fx->lifetime = 5.0f;  // a longer life keeps everyone
+  s.scene.advance(1);
+  EXPECT_EQ(s.fx->particles().size(), younger);
+}
+
 TEST(ParticleEffect, StopEndsEmissionAndLeavesParticlesToDie) {
   EffectScene s;
   s.scene.advance(30);
