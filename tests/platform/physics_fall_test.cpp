@@ -77,6 +77,32 @@ TEST(PhysicsFall, KinematicAndStaticBodiesIgnoreGravity) {
   EXPECT_EQ(fixed->object().position(), Vec3(3.0f, 5.0f, 0.0f));
 }
 
+// A body of fixed rotation does not turn under an off-centre impulse; switched free by code, it
+// turns at once with the inertia of all its shapes, its child's included.
+TEST(PhysicsFall, ABodyFreedFromFixedRotationTurnsWithItsShapesInertia) {
+  Scene scene;
+  scene.settings().gravity = {0.0f, 0.0f};
+  RigidBody* box = nullptr;
+  SceneObject* arm = nullptr;
+  scene.build([&] {
+    box = &addBox(scene, "Box", {0.0f, 0.0f}, {2.0f, 2.0f});  // mass 1
+    box->setFixedRotation(true);
+    arm = &scene.createObject("Arm", &box->object());
+    arm->addComponent<BoxCollider>().setSize({2.0f, 2.0f});
+  });
+  scene.advance(1);
+  box->addImpulseAtPosition({0.0f, 1.0f}, {1.0f, 0.0f});
+  EXPECT_EQ(box->angularVelocity(), 0.0f);
+
+  // Both squares on the centre: I = m (w^2 + h^2) / 12 = 2/3, and an impulse of 1 at arm 1 gives
+  // 1.5 rad/s.
+  box->setFixedRotation(false);
+  box->setAngularVelocity(0.0f);
+  scene.advance(1);
+  box->addImpulseAtPosition({0.0f, 1.0f}, box->worldCenterOfMass() + Vec2{1.0f, 0.0f});
+  EXPECT_NEAR(box->angularVelocity() * engine::kDegToRad, 1.5f, 1e-3f);
+}
+
 TEST(PhysicsFall, MassIsTheBodysWholeMassAndImpulsesFollowIt) {
   // The same impulse gives a body of mass 4 a quarter of the velocity, whatever its size.
   Scene scene;

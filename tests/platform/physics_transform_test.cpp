@@ -186,6 +186,188 @@ TEST(PhysicsTransform, AChildsColliderBelongsToTheBodyAboveAndFollowsItsLocalTra
   EXPECT_NEAR(loose->position().x, body->position().x - offset, 1e-4f);
 }
 
+// A body's mass sums its colliders' shapes: a child collider moved, turned or resized between
+// steps (an animated arm) moves the centre of mass with it, piece by piece for a collider of
+// several pieces.
+TEST(PhysicsTransform, ABodysCentreOfMassFollowsItsChildCollidersAsTheyMoveAndChange) {
+  Scene scene;
+  scene.settings().gravity = {0.0f, 0.0f};
+  RigidBody* body = nullptr;
+  engine::CircleCollider* core = nullptr;
+  engine::CapsuleCollider* arm = nullptr;
+  scene.build([&] {
+    SceneObject& o = scene.createObject("Body");
+    body = &o.addComponent<RigidBody>();
+    core = &o.addComponent<engine::CircleCollider>();
+    core->setRadius(0.5f);
+    SceneObject& armObject = scene.createObject("Arm", &o);
+    armObject.setLocalPosition({2.0f, 0.0f, 0.0f});
+    arm = &armObject.addComponent<engine::CapsuleCollider>();
+    arm->setSize({0.4f, 2.0f});  // two end circles and the box between: pieces of unequal mass
+    arm->setOffset({0.0f, 1.0f});
+  });
+  const float pi = 3.14159265f;
+  const float coreArea = pi * 0.25f;
+  auto armArea = [&](float width, float height) {
+    const float r = 0.5f * width;
+    // Both end circles whole, and the box between them less its collision skin (0.01) each side.
+    return 2.0f * pi * r * r + 2.0f * (r - 0.01f) * (height - width);
+  };
+  // The centre of mass of the core at the origin and the arm's pieces about `armCentre`.
+  auto expected = [&](Vec2 armCentre, float area, float ownArea) {
+    return armCentre * (area / (area + ownArea));
+  };
+  scene.advance(1);
+  Vec2 com = body->worldCenterOfMass();
+  Vec2 want = expected({2.0f, 1.0f}, armArea(0.4f, 2.0f), coreArea);
+  EXPECT_NEAR(com.x, want.x, 1e-4f);
+  EXPECT_NEAR(com.y, want.y, 1e-4f);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    Vec2 armCentre;
+    float width, height, coreRadius;
+  };
+  const std::vector<Change> changes{
+      {"arm moved",
+       [&] {
+         arm->object().setLocalPosition({4.0f, 0.0f, 0.0f});
+       },
+       {4.0f, 1.0f},
+       0.4f,
+       2.0f,
+       0.5f},
+      {"arm turned",
+       [&] { arm->object().setLocalRotation(90.0f); },
+       {3.0f, 0.0f},
+       0.4f,
+       2.0f,
+       0.5f},
+      {"arm resized",
+       [&] {
+         arm->setSize({0.8f, 2.0f});
+       },
+       {3.0f, 0.0f},
+       0.8f,
+       2.0f,
+       0.5f},
+      {"core resized", [&] { core->setRadius(1.0f); }, {3.0f, 0.0f}, 0.8f, 2.0f, 1.0f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    scene.advance(1);
+    com = body->worldCenterOfMass() - body->position();
+    want = expected(c.armCentre, armArea(c.width, c.height), pi * c.coreRadius * c.coreRadius);
+    EXPECT_NEAR(com.x, want.x, 1e-4f);
+    EXPECT_NEAR(com.y, want.y, 1e-4f);
+  }
+  arm->object().setActive(false);  // its pieces leave the sum
+  scene.advance(1);
+  com = body->worldCenterOfMass() - body->position();
+  EXPECT_NEAR(com.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(com.y, 0.0f, 1e-5f);
+}
+
+// A child collider whose parents keep their places is not looked up again each step: the body
+// it belongs to still changes when its chain of parents does, or a body appears or goes above it,
+// while its object moves every step.
+TEST(PhysicsTransform, AMovingChildColliderFindsItsNewBodyWhenTheChainAboveItChanges) {
+  struct Case {
+    const char* what;
+    bool holderHasBody;  // the holder between the first body and the arm starts with a body
+    // Acts on the two bodies and the holder; gives the body the arm should belong to.
+    std::function<RigidBody*(RigidBody& a, RigidBody& b, SceneObject& holder)> change;
+  };
+  const std::vector<Case> cases{
+      {"re-parented under another body", false,
+       [](RigidBody&, RigidBody& b, SceneObject& holder) {
+         holder.child(0)->setParent(&b.object(), true);
+         return &b;
+       }},
+      {"a body added on its parent", false,
+       [](RigidBody&, RigidBody&, SceneObject& holder) {
+         return &holder.addComponent<RigidBody>();
+       }},
+      {"its parent's body removed", true,
+       [](RigidBody& a, RigidBody&, SceneObject& holder) {
+         holder.removeComponent(*holder.getComponent<RigidBody>());
+         return &a;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    scene.settings().gravity = {0.0f, 0.0f};
+    RigidBody *a = nullptr, *b = nullptr;
+    SceneObject *holder = nullptr, *arm = nullptr;
+    scene.build([&] {
+      a = &addBox(scene, "A", {0.0f, 0.0f}, {1.0f, 1.0f});
+      b = &addBox(scene, "B", {10.0f, 0.0f}, {1.0f, 1.0f});
+      holder = &scene.createObject("Holder", &a->object());
+      if (c.holderHasBody) holder->addComponent<RigidBody>();
+      arm = &scene.createObject("Arm", holder);
+      arm->addComponent<engine::CircleCollider>().setRadius(0.25f);
+    });
+    float swing = 0.0f;
+    auto swingArm = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        swing += 0.01f;
+        arm->setLocalPosition({1.0f, swing, 0.0f});
+        scene.advance(1);
+      }
+    };
+    swingArm(10);
+    RigidBody* want = c.change(*a, *b, *holder);
+    swingArm(10);
+    EXPECT_EQ(arm->getComponent<Collider>()->attachedRigidBody(), want);
+    // Its shape sits where its object is, in the new body's frame.
+    EXPECT_TRUE(arm->getComponent<Collider>()->overlapPoint(arm->position().xy()));
+  }
+}
+
+// A body kept awake while it rests (a shape moving on it) writes nothing back while it stays put;
+// a code move then still reaches it, and its next real move still reaches its object and the
+// colliders below it.
+TEST(PhysicsTransform, AnAwakeBodyAtRestTakesCodeMovesAndWritesItsNextMove) {
+  Scene scene;
+  RigidBody* body = nullptr;
+  SceneObject* arm = nullptr;
+  scene.build([&] {
+    addGround(scene, "Ground", {0.0f, -0.5f}, {20.0f, 1.0f});
+    body = &addBox(scene, "Body", {0.0f, 0.5f}, {1.0f, 1.0f});
+    body->setFixedRotation(true);
+    arm = &scene.createObject("Arm", &body->object());
+    arm->addComponent<engine::CircleCollider>().setRadius(0.1f);
+  });
+  float swing = 0.0f;
+  auto swingArm = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      swing = swing > 0.0f ? -0.05f : 0.05f;
+      arm->setLocalPosition({swing, 0.3f, 0.0f});
+      scene.advance(1);
+    }
+  };
+  swingArm(120);  // settled, and awake all along
+  ASSERT_TRUE(body->isAwake());
+  const Vec3 rest = body->object().position();
+  swingArm(10);
+  EXPECT_EQ(body->object().position(), rest);
+  EXPECT_EQ(body->position(), rest.xy());
+
+  body->object().setPosition({3.0f, rest.y, rest.z});  // code moves it between frames
+  swingArm(1);
+  EXPECT_NEAR(body->position().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(body->object().position().x, 3.0f, 1e-5f);
+
+  body->setVelocity({2.0f, 0.0f});  // a real move is written back, the arm rides along
+  swingArm(30);
+  EXPECT_GT(body->object().position().x, 3.3f);
+  EXPECT_EQ(body->object().position().xy(), body->position());
+  EXPECT_TRUE(arm->getComponent<Collider>()->overlapPoint(arm->position().xy()));
+}
+
 TEST(PhysicsTransform, AddingAndRemovingABodyMovesItsCollidersOver) {
   Scene scene;
   SceneObject* crate = nullptr;

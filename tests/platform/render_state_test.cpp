@@ -97,6 +97,26 @@ TEST(ParticleEffect, ANonLoopingEffectStopsAfterDurationPlusLifetime) {
   EXPECT_TRUE(s.fx->particles().empty());
 }
 
+// Particles die oldest first; a lifetime changed by code between frames is seen at the next one:
+// every particle older than it goes at once, the younger ones stay.
+TEST(ParticleEffect, ALifetimeChangedByCodeEndsExactlyTheParticlesOlderThanIt) {
+  EffectScene s;
+  s.scene.advance(60);
+  const std::vector<ParticleEffect::Particle> before = s.fx->particles();
+  ASSERT_GE(before.size(), 8u);
+  const float dt = 1.0f / 60.0f;
+  s.fx->lifetime = 0.5f;
+  s.fx->stop();  // no new particles: what is left is what survived
+  s.scene.advance(1);
+  std::size_t younger = 0;
+  for (const auto& p : before) younger += p.age + dt < 0.5f ? 1 : 0;
+  EXPECT_EQ(s.fx->particles().size(), younger);
+  for (const auto& p : s.fx->particles()) EXPECT_LT(p.age, 0.5f);
+  s.fx->lifetime = 5.0f;  // a longer life keeps everyone
+  s.scene.advance(1);
+  EXPECT_EQ(s.fx->particles().size(), younger);
+}
+
 TEST(ParticleEffect, StopEndsEmissionAndLeavesParticlesToDie) {
   EffectScene s;
   s.scene.advance(30);
@@ -288,6 +308,28 @@ TEST(Renderer, WritingTheMaterialGivesTheRendererItsOwnCopy) {
   // Asking again edits the same copy.
   left.material().textureOffset.y = -0.5f;
   EXPECT_EQ(left.activeMaterial().textureOffset, (Vec2{0.0f, -0.5f}));
+}
+
+TEST(Renderer, TheMaterialDrawnFollowsEveryWayOfNamingIt) {
+  // The renderer keeps the material it found last; each way of changing what it names, or what
+  // the library holds under that name, must still be seen on the next read.
+  MaterialLibrary::global().add({"KeptA", {"a"}, kWhite, {0.0f, 0.0f}, {1.0f, 1.0f}});
+  MaterialLibrary::global().add({"KeptB", {"b"}, kWhite, {0.0f, 0.0f}, {1.0f, 1.0f}});
+  Scene scene;
+  SpriteRenderer& sprite = scene.createObject("Sprite").addComponent<SpriteRenderer>();
+  sprite.setSharedMaterial({"KeptA"});
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "a");
+  sprite.sharedMaterial = {"KeptB"};  // the field written directly, as the loader does
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "b");
+  MaterialLibrary::global().add({"KeptB", {"b2"}, kWhite, {0.0f, 0.0f}, {1.0f, 1.0f}});
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "b2");  // replaced under the same name
+  sprite.setSharedMaterial({"KeptA"});
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "a");
+  sprite.material().textureOffset = {0.0f, 0.5f};  // an own copy from now on
+  EXPECT_EQ(sprite.activeMaterial().textureOffset, (Vec2{0.0f, 0.5f}));
+  EXPECT_EQ(MaterialLibrary::global().find("KeptA")->textureOffset, (Vec2{0.0f, 0.0f}));
+  sprite.sharedMaterial = {"KeptA"};  // back to the shared one by the field
+  EXPECT_EQ(sprite.activeMaterial().textureOffset, (Vec2{0.0f, 0.0f}));
 }
 
 TEST(LineRenderer, LocalPointsAreDrawnThroughTheObjectsTransform) {

@@ -151,11 +151,14 @@ std::unique_ptr<detail::ColliderState> Physics::Impl::takeColliderState() {
   std::unique_ptr<detail::ColliderState> s = std::move(spareColliderStates.back());
   spareColliderStates.pop_back();
   std::vector<b2Fixture*> fixtures = std::move(s->fixtures);
+  std::vector<b2MassData> masses = std::move(s->masses);
   std::vector<detail::ExactPart> parts = std::move(s->parts);
   *s = detail::ColliderState{};
   fixtures.clear();
+  masses.clear();
   parts.clear();
   s->fixtures = std::move(fixtures);
+  s->masses = std::move(masses);
   s->parts = std::move(parts);
   return s;
 }
@@ -187,6 +190,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   detail::ColliderState& s = *c.state_;
   SceneObject& o = c.object();
   RigidBody* rb = resolveBody(c, excluded);
+  s.bodiesSeen = bodyChanges;
   if (rb == nullptr && !s.movedByCode) {
     attachShared(c);
     return;
@@ -250,6 +254,7 @@ void Physics::Impl::createFixtures(Collider& c, detail::ShapeBuild& build) {
     def.isSensor = c.isTrigger_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     s.fixtures.push_back(s.body->CreateFixture(&def));
+    s.masses.push_back(detail::centredMass(*s.fixtures.back()->GetShape()));
   }
   s.parts.assign(build.parts.begin(), build.parts.end());
 }
@@ -380,12 +385,14 @@ void Physics::Impl::detach(Collider& c) {
     for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
     doomed.clear();
     s.fixtures = std::move(doomed);
+    s.masses.clear();
     if (s.rigid != nullptr && s.rigid->state_) {
       std::erase(s.rigid->state_->colliders, &c);
       s.rigid->applyMass();
     }
   }
   s.fixtures.clear();
+  s.masses.clear();
   s.parts.clear();
   s.body = nullptr;
   s.rigid = nullptr;
@@ -394,10 +401,8 @@ void Physics::Impl::detach(Collider& c) {
   s.watch.forget();
 }
 
-void Physics::Impl::reshape(Collider& c) {
+void Physics::Impl::reshape(Collider& c, const detail::Placement& placement, int levels) {
   detail::ColliderState& s = *c.state_;
-  int levels = 0;
-  const detail::Placement placement = placementOf(c, s.rigid, levels);
   // Built into a scratch kept between calls: a flip (a mirrored scale) reshapes every time a
   // creature turns round, and should not allocate.
   detail::ShapeBuild& build = reshapeScratch;
@@ -428,6 +433,7 @@ void Physics::Impl::reshape(Collider& c) {
         *static_cast<b2PolygonShape*>(shape) = built.polygon;
         break;
     }
+    if (s.masses.size() == s.fixtures.size()) s.masses[i] = detail::centredMass(*shape);
   }
   std::swap(s.parts, build.parts);  // both keep their room
   s.placement = placement;
@@ -444,6 +450,18 @@ void Physics::Impl::reshape(Collider& c) {
   }
 }
 
+b2MassData Physics::Impl::shapeMassOf(const b2Fixture& f) {
+  const auto* c =
+      reinterpret_cast<const Collider*>(const_cast<b2Fixture&>(f).GetUserData().pointer);
+  if (c != nullptr && c->state_ && c->state_->masses.size() == c->state_->fixtures.size()) {
+    const auto& fixtures = c->state_->fixtures;
+    const auto it = std::find(fixtures.begin(), fixtures.end(), &f);
+    if (it != fixtures.end())
+      return c->state_->masses[static_cast<std::size_t>(it - fixtures.begin())];
+  }
+  return detail::centredMass(*f.GetShape());  // a fixture the colliders do not keep
+}
+
 void Physics::Impl::syncCollider(Collider& c) {
   detail::ColliderState& s = *c.state_;
   SceneObject& o = c.object();
@@ -457,11 +475,19 @@ void Physics::Impl::syncCollider(Collider& c) {
   }
   if ((changes & Collider::kMaterialChange) != 0) updateMaterial(c);
   bool reshapeNeeded = (changes & Collider::kShapeChange) != 0;
+  detail::Placement placement;
+  int levels = 0;
+  bool placed = false;  // `placement` worked out for the chain as it is now
   if (s.watch.changed(o, s.ownsBody ? detail::PoseWatch::kAll : s.fullLevels)) {
-    if (resolveBody(c, nullptr) != s.rigid) {  // re-parented under another body (or none)
-      detach(c);
-      attach(c);
-      return;
+    // Only a new chain of parents, or a body made or gone, can change the body it belongs to;
+    // an animated arm moves every step and needs no walk up its parents' components.
+    if (!s.watch.sameChain(o) || s.bodiesSeen != bodyChanges) {
+      if (resolveBody(c, nullptr) != s.rigid) {  // re-parented under another body (or none)
+        detach(c);
+        attach(c);
+        return;
+      }
+      s.bodiesSeen = bodyChanges;
     }
     if (s.shared != nullptr) {
       // Moved, turned or rescaled by code (itself or a parent): from now on it has a body of its
@@ -473,8 +499,9 @@ void Physics::Impl::syncCollider(Collider& c) {
       }
     } else {
       if (s.ownsBody) moveOwnBody(c);
-      int levels = 0;
-      if (!(placementOf(c, s.rigid, levels) == s.placement)) reshapeNeeded = true;
+      placement = placementOf(c, s.rigid, levels);
+      placed = true;
+      if (!(placement == s.placement)) reshapeNeeded = true;
     }
     s.watch.capture(o);
   }
@@ -482,7 +509,10 @@ void Physics::Impl::syncCollider(Collider& c) {
     rebuildCarrying(c);  // built anew on the shared body, with the layer as it is now
     return;
   }
-  if (reshapeNeeded) reshape(c);
+  if (reshapeNeeded) {
+    if (!placed) placement = placementOf(c, s.rigid, levels);
+    reshape(c, placement, levels);
+  }
   if (o.layer() != s.layer) {
     s.layer = o.layer();
     refilter(c);

@@ -6,6 +6,7 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -23,6 +24,10 @@ namespace {
 
 Collider* colliderOf(b2Fixture* f) {
   return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 void checkLayer(int layer) {
@@ -312,12 +317,19 @@ void Physics::Impl::writeBack() {
   }
   for (const WriteBack& w : writeBacks) {
     SceneObject& o = *w.object;
-    // The body's own record is brought up to date here, so the write leaves its object's mark as
-    // it was (raised only if a parent body's write moved it); the descendants' marks go up.
-    std::uint8_t* mark = o.syncMark();
-    const std::uint8_t wasTouched = mark != nullptr ? *mark : std::uint8_t{1};
-    o.setLocalPoseFromPhysics({w.localPos.x, w.localPos.y, o.localPosition().z}, w.localRot);
-    if (mark != nullptr) *mark = wasTouched;
+    // An awake body that did not move (one resting, or kept awake by a shape moved on it) would
+    // write the pose its object has: that write, and the marking of every descendant for the
+    // next sync, is left out. Compared bit for bit, so that not even the sign of a zero changes.
+    const Vec3 local = o.localPosition();
+    if (!sameBits(local.x, w.localPos.x) || !sameBits(local.y, w.localPos.y) ||
+        !sameBits(o.localRotation(), w.localRot)) {
+      // The body's own record is brought up to date here, so the write leaves its object's mark
+      // as it was (raised only if a parent body's write moved it); the descendants' marks go up.
+      std::uint8_t* mark = o.syncMark();
+      const std::uint8_t wasTouched = mark != nullptr ? *mark : std::uint8_t{1};
+      o.setLocalPoseFromPhysics({w.localPos.x, w.localPos.y, local.z}, w.localRot);
+      if (mark != nullptr) *mark = wasTouched;
+    }
     detail::BodyState& s = *w.state;
     s.watch.captureSelf(o);
     if (s.watch.deep()) {
@@ -418,7 +430,11 @@ void Physics::Impl::SayGoodbye(b2Fixture* fixture) {
   Collider* c = colliderOf(fixture);
   if (c == nullptr || !c->state_) return;
   auto& fixtures = c->state_->fixtures;
-  fixtures.erase(std::remove(fixtures.begin(), fixtures.end(), fixture), fixtures.end());
+  const auto it = std::find(fixtures.begin(), fixtures.end(), fixture);
+  if (it == fixtures.end()) return;
+  auto& masses = c->state_->masses;
+  if (masses.size() == fixtures.size()) masses.erase(masses.begin() + (it - fixtures.begin()));
+  fixtures.erase(it);
 }
 
 // ---- Impl: events ----

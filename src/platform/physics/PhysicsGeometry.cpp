@@ -60,6 +60,37 @@ std::vector<std::array<b2Vec2, 3>> triangulate(std::vector<b2Vec2> poly) {
 
 }  // namespace
 
+// ---- mass ----
+
+// Computed on a copy moved to the origin, so that no precision is lost to the shape's distance
+// from the body's origin.
+b2MassData centredMass(const b2Shape& shape) {
+  b2MassData md{0.0f, {0.0f, 0.0f}, 0.0f};
+  switch (shape.GetType()) {
+    case b2Shape::e_circle: {
+      b2CircleShape c = static_cast<const b2CircleShape&>(shape);
+      const b2Vec2 at = c.m_p;
+      c.m_p.SetZero();
+      c.ComputeMass(&md, 1.0f);
+      md.center = at;
+      break;
+    }
+    case b2Shape::e_polygon: {
+      b2PolygonShape p = static_cast<const b2PolygonShape&>(shape);
+      const b2Vec2 at = p.m_centroid;
+      for (int i = 0; i < p.m_count; ++i) p.m_vertices[i] -= at;
+      p.m_centroid.SetZero();
+      p.ComputeMass(&md, 1.0f);
+      md.I -= md.mass * b2Dot(md.center, md.center);  // about the copy's own centroid
+      md.center += at;
+      break;
+    }
+    default:  // edges have no area
+      break;
+  }
+  return md;
+}
+
 // ---- PoseWatch ----
 
 void PoseWatch::capture(const SceneObject& object) {

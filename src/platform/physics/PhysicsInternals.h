@@ -79,6 +79,16 @@ class PoseWatch {
     }
     return i != depth_;
   }
+  /// Whether the object's parent chain holds the same objects as when last captured (whatever
+  /// their poses): false for a chain too deep to have been kept.
+  bool sameChain(const SceneObject& object) const {
+    if (depth_ < 0 || depth_ > kLevels) return false;
+    int i = 0;
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent(), ++i) {
+      if (i >= depth_ || levels_[static_cast<std::size_t>(i)].object != o) return false;
+    }
+    return i == depth_;
+  }
   void capture(const SceneObject& object);
   /// Re-reads the object's own level only (after writing its local transform).
   void captureSelf(const SceneObject& object) {
@@ -140,6 +150,9 @@ struct ShapeBuild {
   static constexpr float kReach = 1e7f;
 };
 
+/// A shape's mass data at density 1 with the inertia about its own centroid (edges: none).
+b2MassData centredMass(const b2Shape& shape);
+
 /// The distance from a point (in the part's frame) to a part; 0 inside or on it.
 float distanceToPart(const ExactPart& part, b2Vec2 point);
 /// Whether two parts, placed by their transforms, overlap or touch.
@@ -183,10 +196,15 @@ struct ColliderState {
   // the object without rebuilding its fixtures.
   bool movedByCode = false;
   std::vector<b2Fixture*> fixtures;
+  // Each fixture's mass at density 1 (centredMass), in the order of `fixtures`: worked out when
+  // the shape is built, so that summing a body's mass after one of its shapes moved does not
+  // recompute the shapes that stayed.
+  std::vector<b2MassData> masses;
   std::vector<ExactPart> parts;  // body coordinates
   Placement placement;           // as built
   int fullLevels = 0;            // chain levels between the collider's object and the body's
   PoseWatch watch;               // the collider's object chain (shape placement, own body pose)
+  std::uint64_t bodiesSeen = 0;  // Impl::bodyChanges when its body was last resolved
   Vec2 bodyPos;                  // own static body: the object's pose it was placed at
   float bodyRot = 0.0f;
   int layer = 0;
@@ -266,7 +284,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   };
   std::vector<BodyEntry> bodies;
   std::vector<Collider*> colliders;  // every collider in the world
-  std::vector<Joint*> joints;        // every enabled joint
+  // Counts the bodies made and taken away: a collider whose chain of objects is the same as when
+  // its body was resolved, with no body made or gone since, still belongs to the same one.
+  std::uint64_t bodyChanges = 0;
+  std::vector<b2MassData> massScratch;  // RigidBody::applyMass's list of its shapes' masses
+  std::vector<Joint*> joints;           // every enabled joint
 
   // States of colliders and joints that were turned off, kept for the next one turned on (with
   // their containers' room), and the shapes of the collider being built: turning a pooled object
@@ -388,8 +410,11 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   void settleCarriedPairs();
   /// A static collider's pose in the world, as its shared body's placement.
   static detail::Placement worldPlacementOf(const SceneObject& o);
-  /// Rebuilds the shape in place when the fixture layout allows (contacts survive), else anew.
-  void reshape(Collider& c);
+  /// Rebuilds the shape at `placement` (`levels` between the object and its body) in place when
+  /// the fixture layout allows (contacts survive), else anew.
+  void reshape(Collider& c, const detail::Placement& placement, int levels);
+  /// The mass at density 1 of a collider's fixture, as worked out when its shape was built.
+  static b2MassData shapeMassOf(const b2Fixture& f);
   /// Brings the collider's fixtures up to date with its settings, transform chain and layer.
   void syncCollider(Collider& c);
   void moveOwnBody(Collider& c);

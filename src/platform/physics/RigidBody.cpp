@@ -137,6 +137,7 @@ b2Body* RigidBody::ensureBody() {
   fieldsChanged_ = false;  // made from the settings as they are
   s.index = static_cast<int>(phys.bodies.size());
   phys.bodies.push_back({this, s.body, &o, &s});
+  ++phys.bodyChanges;
   phys.watchObject(object()).bodies.push_back(this);
   applyMass();
   return s.body;
@@ -163,39 +164,6 @@ void RigidBody::applyFields() {
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
 }
 
-namespace {
-
-/// A shape's mass data at density 1 with the inertia about its own centroid, computed on a copy
-/// moved to the origin so that no precision is lost to its distance from the body's origin.
-b2MassData centredMass(const b2Shape& shape) {
-  b2MassData md{0.0f, {0.0f, 0.0f}, 0.0f};
-  switch (shape.GetType()) {
-    case b2Shape::e_circle: {
-      b2CircleShape c = static_cast<const b2CircleShape&>(shape);
-      const b2Vec2 at = c.m_p;
-      c.m_p.SetZero();
-      c.ComputeMass(&md, 1.0f);
-      md.center = at;
-      break;
-    }
-    case b2Shape::e_polygon: {
-      b2PolygonShape p = static_cast<const b2PolygonShape&>(shape);
-      const b2Vec2 at = p.m_centroid;
-      for (int i = 0; i < p.m_count; ++i) p.m_vertices[i] -= at;
-      p.m_centroid.SetZero();
-      p.ComputeMass(&md, 1.0f);
-      md.I -= md.mass * b2Dot(md.center, md.center);  // about the copy's own centroid
-      md.center += at;
-      break;
-    }
-    default:  // edges have no area
-      break;
-  }
-  return md;
-}
-
-}  // namespace
-
 void RigidBody::applyMass() {
   b2Body* b = state_->body;
   if (b->GetType() != b2_dynamicBody) return;
@@ -203,18 +171,22 @@ void RigidBody::applyMass() {
   // sums run about the centre of mass, each shape's inertia about its own centroid.
   float mass = 0.0f;
   b2Vec2 weighted(0.0f, 0.0f);
-  // Two walks over the fixtures (each shape's mass worked out twice) rather than a list of them.
+  // The shapes' masses, kept since they were built, are read once into a list for both sums.
+  std::vector<b2MassData>& parts = state_->phys->massScratch;
+  parts.clear();
   for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-    const b2MassData part = centredMass(*f->GetShape());
+    const b2MassData& part = parts.emplace_back(Physics::Impl::shapeMassOf(*f));
     mass += part.mass;
     weighted += part.mass * part.center;
   }
   b2MassData md{mass_, {0.0f, 0.0f}, 0.0f};
   if (mass > 0.0f) {
     md.center = (1.0f / mass) * weighted;
+  }
+  // Box2D leaves a body of fixed rotation without inertia whatever it is handed: none is summed.
+  if (mass > 0.0f && !b->IsFixedRotation()) {
     float inertia = 0.0f;
-    for (const b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-      const b2MassData p = centredMass(*f->GetShape());
+    for (const b2MassData& p : parts) {
       const b2Vec2 d = p.center - md.center;
       inertia += std::max(p.I, 0.0f) + p.mass * b2Dot(d, d);
     }
@@ -416,6 +388,7 @@ void Physics::Impl::adoptCollider(RigidBody& rb, Collider* c) {
 }
 
 void Physics::Impl::releaseColliders(RigidBody& rb) {
+  ++bodyChanges;
   if (tearingDown) {
     // Its colliders leave with their own objects; the Box2D body goes with the world.
     detail::BodyState& s = *rb.state_;

@@ -99,7 +99,11 @@ void ParticleEffect::onFrame() {
       p.position += Vec3(p.velocity * dt, 0.0f);
     }
   }
-  std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+  // Every particle ages by the same steps and new ones join at the back with age 0, so the ages
+  // never grow along the list: the particles that have lived their lifetime are the first ones.
+  const auto firstAlive = std::find_if(particles_.begin(), particles_.end(),
+                                       [&](const Particle& p) { return !(p.age >= lifetime); });
+  if (firstAlive != particles_.begin()) particles_.erase(particles_.begin(), firstAlive);
   if (particles_.empty()) {
     deferred_.clear();
   } else if (const std::uint32_t done = particles_.front().unsettled; done >= kTrimSteps) {
@@ -116,7 +120,8 @@ void ParticleEffect::onFrame() {
   const double rate =
       emissionRate > 0.0f ? std::min(double{emissionRate}, double{kMaxEmissionRate}) : 0.0;
   if (const double add = emitting * rate; add > 0.0) emitDebt_ += add;  // NaN adds nothing
-  const double owed = std::floor(emitDebt_);
+  // The debt stays in [0, 1) between frames: below 1 nothing is owed, and no floor is needed.
+  const double owed = emitDebt_ >= 1.0 ? std::floor(emitDebt_) : 0.0;
   emitDebt_ -= owed;
   const int cap = std::clamp(maxParticles, 0, kMaxParticleCap);
   const double room =
