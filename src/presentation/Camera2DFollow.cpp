@@ -18,15 +18,32 @@ constexpr float kFocusMaxHeight = 8.0f;
 constexpr float kFollowDepth = -10.0f;
 }  // namespace
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-  // Exact solution of x'' = -w^2 x - 2 w x' (critical damping), x measured from the target.
+namespace {
+// The spring's rate and its decay over one step: the same for every axis the camera damps with
+// one smoothing time, so one exponential serves all three.
+struct Spring {
+  float w;
+  float decay;
+};
+
+Spring springOf(float smoothTime, float dt) {
   // w = 2 / smoothTime makes smoothTime the usual "time to settle" of a smooth-damp follow.
   const float w = 2.0f / std::max(smoothTime, 0.0001f);
+  return {w, std::exp(-w * dt)};
+}
+
+float springStep(float current, float target, float& velocity, Spring spring, float dt) {
+  // Exact solution of x'' = -w^2 x - 2 w x' (critical damping), x measured from the target.
+  const float w = spring.w;
   const float x0 = current - target;
-  const float decay = std::exp(-w * dt);
   const float k = (velocity + w * x0) * dt;
-  velocity = (velocity - w * k) * decay;
-  return target + (x0 + k) * decay;
+  velocity = (velocity - w * k) * spring.decay;
+  return target + (x0 + k) * spring.decay;
+}
+}  // namespace
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  return springStep(current, target, velocity, springOf(smoothTime, dt), dt);
 }
 
 void Camera2DFollow::describe(engine::TypeBuilder<Camera2DFollow>& t) {
@@ -81,9 +98,10 @@ void Camera2DFollow::updateLookAhead(float dx, float dt) {
 }
 
 Vec3 Camera2DFollow::dampedStep(Vec3 from, Vec3 to, float dt) {
-  return Vec3(smoothDamp(from.x, to.x, m_CurrentVelocity.x, damping, dt),
-              smoothDamp(from.y, to.y, m_CurrentVelocity.y, damping, dt),
-              smoothDamp(from.z, to.z, m_CurrentVelocity.z, damping, dt));
+  const Spring spring = springOf(damping, dt);
+  return Vec3(springStep(from.x, to.x, m_CurrentVelocity.x, spring, dt),
+              springStep(from.y, to.y, m_CurrentVelocity.y, spring, dt),
+              springStep(from.z, to.z, m_CurrentVelocity.z, spring, dt));
 }
 
 void Camera2DFollow::onFrame() {

@@ -22,10 +22,10 @@ namespace {
 // vine rather than as a polyline, few enough to stay cheap.
 constexpr int kCurveSubdivisions = 3;
 
-int liveChildCount(const SceneObject& o) {
-  int n = 0;
-  for (const SceneObject* child : o.children()) n += child->isAlive() ? 1 : 0;
-  return n;
+bool hasLiveChild(const SceneObject& o) {
+  // Asked every frame: the first live link answers, the rest of a long rope is not looked at.
+  return std::any_of(o.children().begin(), o.children().end(),
+                     [](const SceneObject* child) { return child->isAlive(); });
 }
 
 }  // namespace
@@ -113,19 +113,28 @@ void UseLineRenderer::AddChain(SceneObject& chain) {
 }
 
 void UseLineRenderer::onFrame() {
-  if (liveChildCount(object()) == 0) {
+  if (!hasLiveChild(object())) {
     scene().destroy(object());
     return;
   }
   LineRenderer* line = lineRend_.get();
   if (line == nullptr || chains_.empty()) return;
+  if (copyLinks(*line)) return;
   // A link destroyed under the rope (with an end object, say) leaves the line.
-  if (std::any_of(chains_.begin(), chains_.end(), [](const Ref<SceneObject>& c) { return !c; })) {
-    std::erase_if(chains_, [](const Ref<SceneObject>& c) { return !c; });
-    line->setPositionCount(static_cast<int>(chains_.size()));
+  std::erase_if(chains_, [](const Ref<SceneObject>& c) { return !c; });
+  line->setPositionCount(static_cast<int>(chains_.size()));
+  copyLinks(*line);
+}
+
+bool UseLineRenderer::copyLinks(LineRenderer& line) const {
+  // One pass over the links both checks them and copies them; a dead one stops it, and the
+  // line is copied again once the dead links are out.
+  for (std::size_t i = 0; i < chains_.size(); ++i) {
+    const SceneObject* link = chains_[i].get();
+    if (link == nullptr) return false;
+    line.setPosition(static_cast<int>(i), link->position());
   }
-  for (std::size_t i = 0; i < chains_.size(); ++i)
-    line->setPosition(static_cast<int>(i), chains_[i]->position());
+  return true;
 }
 
 SceneObject* UseLineRenderer::parkingPlace() const {

@@ -61,6 +61,8 @@ class UseLineRenderer : public engine::Component {
   void startStep();
   engine::LineRenderer& ensureLine();
   void collectChildren();
+  /// Copies every link's world position into the line, or says false at the first dead link.
+  bool copyLinks(engine::LineRenderer& line) const;
   engine::SceneObject* parkingPlace() const;
 
   engine::Ref<engine::LineRenderer> lineRend_;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Replay.h"
 #include "app/app_run.h"
+#include "platform/input/Input.h"
 
 namespace app_test {
 namespace {
@@ -125,6 +127,41 @@ TEST(Replay, TheFirstStartGoesThroughTheIntroIntoSceneOne) {
   double intro =
       report["loads"][2]["time"].get<double>() - report["loads"][1]["time"].get<double>();
   EXPECT_NEAR(intro, 28.0, 0.1);
+}
+
+// The events of a frame come back when that frame is asked, in order or not: frames in a row,
+// a frame without events, frames skipped, and a frame asked again after later ones.
+TEST(Replay, ThePlaybackGivesEachFrameItsOwnEvents) {
+  app::ReplayData data;
+  data.width = 100;
+  data.height = 50;
+  const auto down = [](int finger, float x) {
+    engine::InputEvent e;
+    e.finger = finger;
+    e.position = {x, 10.0f};
+    return e;
+  };
+  data.events[2] = {down(1, 10.0f)};
+  data.events[3] = {down(2, 20.0f), down(3, 30.0f)};
+  data.events[7] = {down(4, 40.0f)};
+  engine::Input input;
+  input.setScreenSize(200, 100);  // positions scale with the screen
+  app::ReplayInput playback(data, input);
+  const auto fingersAt = [&](std::int64_t frame) {
+    std::vector<engine::InputEvent> out;
+    playback.poll(frame, out);
+    std::vector<int> fingers;
+    for (const auto& e : out) fingers.push_back(e.finger);
+    if (!out.empty()) {
+      EXPECT_FLOAT_EQ(out.front().position.x, 2.0f * data.events[frame][0].position.x);
+    }
+    return fingers;
+  };
+  const std::vector<std::pair<std::int64_t, std::vector<int>>> asked = {
+      {1, {}},     {2, {1}}, {3, {2, 3}}, {4, {}}, {7, {4}}, {8, {}},
+      {3, {2, 3}}, {2, {1}}, {5, {}},     {6, {}}, {7, {4}}, {9, {}},
+  };
+  for (const auto& [frame, fingers] : asked) EXPECT_EQ(fingersAt(frame), fingers) << frame;
 }
 
 TEST(Replay, TheSameReplayTwiceIsTheSameRun) {

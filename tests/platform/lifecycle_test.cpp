@@ -309,6 +309,44 @@ TEST(Lifecycle, ManyObjectsCreatedDuringAPassJoinFromTheNextFrame) {
   for (Counter* c : breeder.spawned) ASSERT_EQ(c->frames, 2);
 }
 
+class Follower : public Component {
+ public:
+  int afterFrames = 0;
+  void onAfterFrame() override { ++afterFrames; }
+};
+
+// The end of a frame drops only what died in it, from the lists it was on: a component removed
+// alone, or with its object, leaves its hook and type lists; the others keep running.
+TEST(Lifecycle, TheEndOfAFrameDropsTheDeadFromEveryListTheyWereOn) {
+  Scene scene;
+  SceneObject& a = scene.createObject("A");
+  Counter& removed = a.addComponent<Counter>();
+  Counter& kept = scene.createObject("B").addComponent<Counter>();
+  SceneObject& c = scene.createObject("C");
+  c.addComponent<Marker>();
+  c.addComponent<Follower>();
+  Marker& keptMarker = scene.createObject("D").addComponent<Marker>();
+  Follower& keptFollower = scene.createObject("E").addComponent<Follower>();
+  scene.advance(1, test::kFrame);
+
+  a.removeComponent(removed);
+  scene.advance(1, test::kFrame);
+  EXPECT_EQ(scene.componentsOfType<Counter>(), std::vector<Counter*>{&kept});
+  EXPECT_EQ(scene.componentsOfType<Marker>().size(), 2u);
+
+  scene.destroy(c);
+  scene.advance(1, test::kFrame);
+  EXPECT_EQ(scene.componentsOfType<Marker>(), std::vector<Marker*>{&keptMarker});
+  EXPECT_EQ(scene.componentsOfType<Follower>(), std::vector<Follower*>{&keptFollower});
+  EXPECT_EQ(scene.roots().size(), 4u);  // A, B, D, E
+
+  scene.destroy(a);  // an object whose components died before it
+  scene.advance(2, test::kFrame);
+  EXPECT_EQ(scene.roots().size(), 3u);
+  EXPECT_EQ(kept.frames, 5);
+  EXPECT_EQ(keptFollower.afterFrames, 5);
+}
+
 TEST(Lifecycle, LookUpsFollowTheHierarchy) {
   Scene scene;
   SceneObject& root = scene.createObject("Root");

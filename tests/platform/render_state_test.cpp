@@ -310,6 +310,28 @@ TEST(Renderer, WritingTheMaterialGivesTheRendererItsOwnCopy) {
   EXPECT_EQ(left.activeMaterial().textureOffset, (Vec2{0.0f, -0.5f}));
 }
 
+TEST(Renderer, TheMaterialDrawnFollowsEveryWayOfNamingIt) {
+  // The renderer keeps the material it found last; each way of changing what it names, or what
+  // the library holds under that name, must still be seen on the next read.
+  MaterialLibrary::global().add({"KeptA", {"a"}, kWhite, {0.0f, 0.0f}, {1.0f, 1.0f}});
+  MaterialLibrary::global().add({"KeptB", {"b"}, kWhite, {0.0f, 0.0f}, {1.0f, 1.0f}});
+  Scene scene;
+  SpriteRenderer& sprite = scene.createObject("Sprite").addComponent<SpriteRenderer>();
+  sprite.setSharedMaterial({"KeptA"});
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "a");
+  sprite.sharedMaterial = {"KeptB"};  // the field written directly, as the loader does
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "b");
+  MaterialLibrary::global().add({"KeptB", {"b2"}, kWhite, {0.0f, 0.0f}, {1.0f, 1.0f}});
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "b2");  // replaced under the same name
+  sprite.setSharedMaterial({"KeptA"});
+  EXPECT_EQ(sprite.activeMaterial().texture.name, "a");
+  sprite.material().textureOffset = {0.0f, 0.5f};  // an own copy from now on
+  EXPECT_EQ(sprite.activeMaterial().textureOffset, (Vec2{0.0f, 0.5f}));
+  EXPECT_EQ(MaterialLibrary::global().find("KeptA")->textureOffset, (Vec2{0.0f, 0.0f}));
+  sprite.sharedMaterial = {"KeptA"};  // back to the shared one by the field
+  EXPECT_EQ(sprite.activeMaterial().textureOffset, (Vec2{0.0f, 0.0f}));
+}
+
 TEST(LineRenderer, LocalPointsAreDrawnThroughTheObjectsTransform) {
   Scene scene;
   SceneObject& o = scene.createObject("Holder");

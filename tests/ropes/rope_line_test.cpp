@@ -146,6 +146,11 @@ TEST(RopeLine, LinksDestroyedUnderTheRopeLeaveTheLine) {
   r.scene.advance(3);
   EXPECT_EQ(r.line().positionCount(), 8);
   EXPECT_EQ(r.use->chains().size(), 8u);
+  // The line goes on through the links that are left, frame after frame.
+  r.scene.destroy(*r.holderObject->child(3));
+  r.scene.advance(30);
+  ASSERT_EQ(r.line().positionCount(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(r.line().position(i), r.use->chains()[i]->position());
 }
 
 TEST(RopeLine, TheLeavesPlayWithTheirChildEffectsWhenAsked) {

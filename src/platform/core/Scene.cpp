@@ -390,6 +390,7 @@ void SceneRuntime::destroyNow(SceneObject& object) {
     for (const auto& c : o->components_) {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      noteDead(*c);
       components.push_back(c.get());
     }
   }
@@ -402,6 +403,7 @@ void SceneRuntime::destroyNow(SceneObject& object) {
     if (c->created_) call(*c, [c] { c->onDestroy(); });
   for (Component* c : components) c->markDead();
   for (SceneObject* o : subtree) o->markDead();
+  deadObjects = true;
   garbage = true;
 }
 
@@ -412,6 +414,7 @@ void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
     scene.sequences().stopOnObject(*o);
     for (const auto& c : o->components_) {
       c->destroyed_ = true;
+      noteDead(*c);
       c->markDead();
     }
     o->markDead();
@@ -419,6 +422,7 @@ void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
   for (SceneObject* o : built) {
     if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
   }
+  deadObjects = true;
   garbage = true;
 }
 
@@ -426,10 +430,14 @@ void SceneRuntime::sweep() {
   if (!garbage) return;
   garbage = false;
   auto gone = [](Component* c) { return !c || c->destroyed_; };
-  std::erase_if(frameList, gone);
-  std::erase_if(physicsList, gone);
-  std::erase_if(afterFrameList, gone);
-  for (auto& [type, list] : byType) std::erase_if(list, gone);
+  if (deadHooks & kHookFrame) std::erase_if(frameList, gone);
+  if (deadHooks & kHookPhysicsStep) std::erase_if(physicsList, gone);
+  if (deadHooks & kHookAfterFrame) std::erase_if(afterFrameList, gone);
+  for (const std::type_index& type : deadTypes) {
+    if (auto it = byType.find(type); it != byType.end()) std::erase_if(it->second, gone);
+  }
+  deadHooks = 0;
+  deadTypes.clear();
   std::erase_if(pendingStart,
                 [](const PendingStart& p) { return !p.component || p.component->destroyed_; });
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
@@ -437,8 +445,10 @@ void SceneRuntime::sweep() {
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
   }
   objectsWithDeadComponents.clear();
-  std::erase_if(roots, [](SceneObject* o) { return o->destroyed_; });
   std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object; });
+  if (!deadObjects) return;
+  deadObjects = false;
+  std::erase_if(roots, [](SceneObject* o) { return o->destroyed_; });
   std::erase_if(objects, [](const auto& o) { return o->destroyed_; });
 }
 
@@ -494,8 +504,16 @@ void SceneRuntime::destroyComponent(Component& c) {
   }
   if (c.created_) call(c, [&c] { c.onDestroy(); });
   c.markDead();
+  noteDead(c);
   objectsWithDeadComponents.emplace_back(c.object_);
   garbage = true;
+}
+
+void SceneRuntime::noteDead(const Component& c) {
+  deadHooks |= c.hooks_;
+  const std::type_index type(typeid(c));
+  if (std::find(deadTypes.begin(), deadTypes.end(), type) == deadTypes.end())
+    deadTypes.push_back(type);
 }
 
 void SceneRuntime::releaseHeld() {

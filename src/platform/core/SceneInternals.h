@@ -81,6 +81,14 @@ class SceneRuntime {
   // End-of-frame sweep.
   bool garbage = false;
   std::vector<Ref<SceneObject>> objectsWithDeadComponents;
+  // What died since the last sweep, so that it filters only the lists the dead can be on: a
+  // frame that removes one component walked every per-type list of the scene. The per-frame
+  // lists of the hooks the dead override, the lists of their types, the object lists only when
+  // an object died.
+  std::uint8_t deadHooks = 0;
+  std::vector<std::type_index> deadTypes;
+  bool deadObjects = false;
+  void noteDead(const Component& c);
 
   // The last main camera found by tag; checked on every use.
   Ref<Camera> taggedMainCamera;

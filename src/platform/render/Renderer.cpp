@@ -7,7 +7,7 @@ Material& Renderer::material() {
     sharedMaterial = MaterialLibrary::global().instantiate(sharedMaterial);
     ownsMaterial_ = true;
   }
-  return MaterialLibrary::global().get(sharedMaterial.name);
+  return named();
 }
 
 void Renderer::setSharedMaterial(MaterialAsset m) {
@@ -16,7 +16,17 @@ void Renderer::setSharedMaterial(MaterialAsset m) {
 }
 
 const Material& Renderer::activeMaterial() const {
-  return MaterialLibrary::global().get(sharedMaterial.name);
+  return named();
+}
+
+Material& Renderer::named() const {
+  // A scrolling waterfall asks for its material every frame and drawing asks for every renderer's:
+  // each was a hash of the name and a search. The library keeps every material it made for as
+  // long as it lives, under its name, so the one found last time still answers while it bears
+  // the name asked for; a name written since (the field, the setter, an own copy) looks again.
+  if (found_ == nullptr || found_->name != sharedMaterial.name)
+    found_ = &MaterialLibrary::global().get(sharedMaterial.name);
+  return *found_;
 }
 
 LIANA_COMPONENT(Renderer)

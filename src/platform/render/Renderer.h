@@ -37,7 +37,12 @@ class Renderer : public Component {
   }
 
  private:
+  /// The library's material of sharedMaterial's name (made on first use if nobody added it).
+  Material& named() const;
+
   bool ownsMaterial_ = false;
+  /// The material named last time (the library never frees one), checked against the name.
+  mutable Material* found_ = nullptr;
 };
 
 }  // namespace engine
