@@ -344,4 +344,26 @@ TEST(PhysicsEvents, TheHandlerOfTheOnlyPendingEventMayEndAContactThatIsHandedOut
   EXPECT_EQ(boxLog->timeOf("triggerEnd Zone"), boxLog->timeOf("triggerBegin Zone"));
 }
 
+// Contacts go only to components whose type takes them: a type that takes just one kind, or that
+// takes them through a base class, hears exactly those; one with none beside them is skipped.
+class BeginsOnly : public engine::Component {
+ public:
+  Lines heard;
+  void onCollisionBegin(const Collision& c) override {
+    heard.push_back(c.otherCollider->object().name());
+  }
+};
+class InheritedLog : public ContactLog {};
+class Deaf : public engine::Component {};
+
+TEST(PhysicsEvents, ContactsReachTheTypesThatTakeThemDirectlyOrThroughABase) {
+  FallThroughZone w;
+  auto& begins = w.box->object().addComponent<BeginsOnly>();
+  w.box->object().addComponent<Deaf>();
+  auto& inherited = w.box->object().addComponent<InheritedLog>();
+  w.scene.advance(180);
+  EXPECT_EQ(begins.heard, (Lines{"Ground"}));
+  EXPECT_EQ(inherited.lines(), w.boxLog->lines());
+}
+
 }  // namespace

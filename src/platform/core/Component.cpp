@@ -14,6 +14,14 @@ void Component::setEnabled(bool on) {
   if (object_) object_->scene().internals().refreshEnabled(*this);
 }
 
+void Component::setWantsFrames(bool on) {
+  if (wantsFrames_ == on) return;
+  wantsFrames_ = on;
+  // Before its creation the flag alone decides whether it is listed; once destroyed, the sweep
+  // drops it from any list it is still on.
+  if (object_ && created_ && !destroyed_) object_->scene().internals().listForFrames(*this, on);
+}
+
 void Component::warnMissing(std::string_view field) const {
   for (const auto& f : missingWarned_)
     if (f == field) return;

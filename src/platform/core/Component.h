@@ -60,6 +60,16 @@ class Component : public Tracked {
   /// Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
 
+  /// Whether the frame loop calls onFrame and onAfterFrame (true unless said otherwise). A
+  /// component with nothing to do in a frame (a stopped effect) leaves the loop's lists instead
+  /// of being called to return at once, and comes back in its place among the others (their
+  /// creation order) when it wants frames again. Safe at any moment: from any hook, inside or
+  /// outside a pass, while switched off or after its destruction. Inside a pass it behaves as a
+  /// flag looked at when its turn comes: one switched on whose place is still ahead is called in
+  /// the same pass.
+  void setWantsFrames(bool on);
+  bool wantsFrames() const { return wantsFrames_; }
+
   /// The registered type of this component (name, fields, operations).
   const TypeInfo& type() const;
   std::string_view typeName() const;
@@ -99,6 +109,8 @@ class Component : public Tracked {
   bool isCreated() const { return created_ && !destroyed_; }
   bool isStarted() const { return started_; }
   bool isDestroyed() const { return destroyed_; }
+  /// Whether this component's type overrides the hooks in `bits` (HookBits).
+  bool takesHooks(std::uint8_t bits) const { return (hooks_ & bits) != 0; }
 
  private:
   friend class SceneObject;
@@ -108,8 +120,9 @@ class Component : public Tracked {
 
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
-  std::uint8_t hooks_ = 0xFF;  // which per-frame hooks the type overrides (HookBits)
+  std::uint8_t hooks_ = 0xFF;  // which frame and contact hooks the type overrides (HookBits)
   bool enabled_ = true;
+  bool wantsFrames_ = true;  // setWantsFrames; listed for its frame hooks only while true
   // Lifecycle bookkeeping, kept by the scene runtime.
   bool created_ = false;
   bool started_ = false;
@@ -120,37 +133,52 @@ class Component : public Tracked {
   mutable std::vector<std::string> missingWarned_;  // fields named by warnMissing
 };
 
-/// The per-frame hooks a component type overrides. The loop keeps one list per hook, so a
-/// component is only called for the hooks its type actually implements.
+/// The per-frame and contact hooks a component type overrides. The loop keeps one list per
+/// frame hook, and contacts are handed only to components whose type takes them, so a component
+/// is only called for the hooks its type actually implements.
 enum HookBits : std::uint8_t {
   kHookFrame = 1,
   kHookPhysicsStep = 2,
   kHookAfterFrame = 4,
-  kHookAll = kHookFrame | kHookPhysicsStep | kHookAfterFrame,
+  kHookTriggerBegin = 8,
+  kHookTriggerEnd = 16,
+  kHookCollisionBegin = 32,
+  kHookCollisionEnd = 64,
+  kHookAll = kHookFrame | kHookPhysicsStep | kHookAfterFrame | kHookTriggerBegin | kHookTriggerEnd |
+             kHookCollisionBegin | kHookCollisionEnd,
 };
 
 namespace detail {
 // A hook counts as overridden unless &T::hook is still Component's own; an override that is
 // not accessible from here counts as overridden, which is always safe.
-#define LIANA_OVERRIDES_HOOK(hook)                                       \
-  template <class T>                                                     \
-  constexpr bool overrides_##hook() {                                    \
-    if constexpr (requires { &T::hook; })                                \
-      return !std::is_same_v<decltype(&T::hook), void (Component::*)()>; \
-    else                                                                 \
-      return true;                                                       \
+#define LIANA_OVERRIDES_HOOK(hook, ...)                                             \
+  template <class T>                                                                \
+  constexpr bool overrides_##hook() {                                               \
+    if constexpr (requires { &T::hook; })                                           \
+      return !std::is_same_v<decltype(&T::hook), void (Component::*)(__VA_ARGS__)>; \
+    else                                                                            \
+      return true;                                                                  \
   }
 LIANA_OVERRIDES_HOOK(onFrame)
 LIANA_OVERRIDES_HOOK(onPhysicsStep)
 LIANA_OVERRIDES_HOOK(onAfterFrame)
+LIANA_OVERRIDES_HOOK(onTriggerBegin, Collider&)
+LIANA_OVERRIDES_HOOK(onTriggerEnd, Collider&)
+LIANA_OVERRIDES_HOOK(onCollisionBegin, const Collision&)
+LIANA_OVERRIDES_HOOK(onCollisionEnd, const Collision&)
 #undef LIANA_OVERRIDES_HOOK
 }  // namespace detail
 
 template <class T>
 constexpr std::uint8_t overriddenHooks() {
-  return static_cast<std::uint8_t>((detail::overrides_onFrame<T>() ? kHookFrame : 0) |
-                                   (detail::overrides_onPhysicsStep<T>() ? kHookPhysicsStep : 0) |
-                                   (detail::overrides_onAfterFrame<T>() ? kHookAfterFrame : 0));
+  return static_cast<std::uint8_t>(
+      (detail::overrides_onFrame<T>() ? kHookFrame : 0) |
+      (detail::overrides_onPhysicsStep<T>() ? kHookPhysicsStep : 0) |
+      (detail::overrides_onAfterFrame<T>() ? kHookAfterFrame : 0) |
+      (detail::overrides_onTriggerBegin<T>() ? kHookTriggerBegin : 0) |
+      (detail::overrides_onTriggerEnd<T>() ? kHookTriggerEnd : 0) |
+      (detail::overrides_onCollisionBegin<T>() ? kHookCollisionBegin : 0) |
+      (detail::overrides_onCollisionEnd<T>() ? kHookCollisionEnd : 0));
 }
 
 }  // namespace engine

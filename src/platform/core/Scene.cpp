@@ -471,9 +471,9 @@ void SceneRuntime::attached(Component& c) {
 
 void SceneRuntime::create(Component& c) {
   c.created_ = true;
-  if (c.hooks_ & kHookFrame) frameList.push_back(&c);
+  if ((c.hooks_ & kHookFrame) && c.wantsFrames_) frameList.push_back(&c);
   if (c.hooks_ & kHookPhysicsStep) physicsList.push_back(&c);
-  if (c.hooks_ & kHookAfterFrame) afterFrameList.push_back(&c);
+  if ((c.hooks_ & kHookAfterFrame) && c.wantsFrames_) afterFrameList.push_back(&c);
   byType[std::type_index(typeid(c))].push_back(&c);
   c.createdSerial_ = ++createdSerials;
   c.awaitingStart_ = true;
@@ -570,13 +570,15 @@ void SceneRuntime::runPendingStarts() {
 }
 
 void SceneRuntime::callEach(std::vector<Component*>& list, void (Component::*hook)()) {
-  // Components added during the pass are after `n`: they join from the next pass.
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
+  // Components added during the pass are after `pass.end`: they join from the next pass.
+  const Pass outer = pass;
+  pass = {&list, 0, list.size(), nullptr, createdSerials};
+  while (pass.next < pass.end) {
+    Component* c = list[pass.next++];
     // enabledCalled_ is "created, enabled, active in the hierarchy and not destroyed", kept up to
     // date at every change; reading it spares a visit to the object.
     if (!c->started_ || !c->enabledCalled_) continue;
+    pass.current = c;
     try {
       (c->*hook)();
     } catch (const std::exception& e) {
@@ -585,6 +587,43 @@ void SceneRuntime::callEach(std::vector<Component*>& list, void (Component::*hoo
       scene.reportException(c, "unknown exception");
     }
   }
+  pass = outer;
+}
+
+void SceneRuntime::listForFrames(Component& c, bool on) {
+  if (c.hooks_ & kHookFrame) on ? insertInOrder(frameList, c) : removeFrom(frameList, c);
+  if (c.hooks_ & kHookAfterFrame)
+    on ? insertInOrder(afterFrameList, c) : removeFrom(afterFrameList, c);
+}
+
+// The lists hold components in creation order, which is the order of their serials.
+void SceneRuntime::insertInOrder(std::vector<Component*>& list, Component& c) {
+  const auto at = std::upper_bound(
+      list.begin(), list.end(), c.createdSerial_,
+      [](std::uint64_t serial, const Component* other) { return serial < other->createdSerial_; });
+  const auto pos = static_cast<std::size_t>(at - list.begin());
+  list.insert(at, &c);
+  if (pass.list != &list) return;
+  // During a pass over this list: behind the next entry (or the one being called, back on its
+  // own list) it waits for the next pass; ahead, it is called in this one unless it was created
+  // during the pass (those join from the next one).
+  if (pos < pass.next || &c == pass.current) {
+    ++pass.next;
+    ++pass.end;
+  } else if (c.createdSerial_ <= pass.bound) {
+    ++pass.end;
+  }
+}
+
+void SceneRuntime::removeFrom(std::vector<Component*>& list, Component& c) {
+  const auto it = std::find(list.begin(), list.end(), &c);
+  if (it == list.end()) return;
+  const auto pos = static_cast<std::size_t>(it - list.begin());
+  list.erase(it);
+  if (pass.list != &list) return;
+  // The entries after it move up by one: the cursor and the end follow the ones they named.
+  if (pos < pass.next) --pass.next;
+  if (pos < pass.end) --pass.end;
 }
 
 void SceneRuntime::runPhysicsSteps(float scaledDt) {

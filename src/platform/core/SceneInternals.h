@@ -34,6 +34,17 @@ class SceneRuntime {
   std::vector<Component*> frameList;
   std::vector<Component*> physicsList;
   std::vector<Component*> afterFrameList;
+  // The pass under way over one of those lists: the next entry to call, the end of those it
+  // visits (both moved when an entry is put in or taken out during the pass) and the component
+  // being called.
+  struct Pass {
+    std::vector<Component*>* list = nullptr;
+    std::size_t next = 0;
+    std::size_t end = 0;
+    Component* current = nullptr;
+    std::uint64_t bound = 0;  // serials above this were created during the pass
+  };
+  Pass pass;
   // Created components by their C++ type (componentsOfType).
   std::unordered_map<std::type_index, std::vector<Component*>> byType;
   // Created components waiting for their onStart, in creation order. A component that is switched
@@ -113,6 +124,11 @@ class SceneRuntime {
   /// Puts a component switched on again back in its place among those waiting to start.
   void awaitStart(Component& c);
   void callEach(std::vector<Component*>& list, void (Component::*hook)());
+  /// Puts a created component on the frame lists its type uses (in creation order), or takes it
+  /// off them (setWantsFrames).
+  void listForFrames(Component& c, bool on);
+  void insertInOrder(std::vector<Component*>& list, Component& c);
+  void removeFrom(std::vector<Component*>& list, Component& c);
   void runPhysicsSteps(float dt);
   void runDelayedDestroys();
 

@@ -512,6 +512,21 @@ void Physics::Impl::deliverSide(const detail::ContactEvent& e, bool sideA) {
     collision.relativeVelocity = fromB2(sideA ? e.relativeVelocity : -e.relativeVelocity);
   }
 
+  // Only components whose type takes this kind of contact are called; the others' hooks are
+  // Component's own, which do nothing.
+  const std::uint8_t hook = [&] {
+    switch (e.kind) {
+      case detail::ContactEvent::Kind::TriggerBegin:
+        return kHookTriggerBegin;
+      case detail::ContactEvent::Kind::TriggerEnd:
+        return kHookTriggerEnd;
+      case detail::ContactEvent::Kind::CollisionBegin:
+        return kHookCollisionBegin;
+      case detail::ContactEvent::Kind::CollisionEnd:
+        return kHookCollisionEnd;
+    }
+    return kHookAll;
+  }();
   SceneObject* receivers[2] = {&own->object(), (sideA ? e.ownerA : e.ownerB).get()};
   for (SceneObject* obj : receivers) {
     if (obj == nullptr) continue;
@@ -519,7 +534,7 @@ void Physics::Impl::deliverSide(const detail::ContactEvent& e, bool sideA) {
       // A handler may destroy or deactivate the object, or add components to it.
       if (!obj->isAlive() || !obj->activeInHierarchy()) break;
       Component* c = obj->components()[k].get();
-      if (!c->isAlive() || c->isDestroyed()) continue;
+      if (!c->isAlive() || c->isDestroyed() || !c->takesHooks(hook)) continue;
       try {
         switch (e.kind) {
           case detail::ContactEvent::Kind::TriggerBegin:

@@ -14,6 +14,7 @@ void ParticleEffect::play() {
   playing_ = true;
   time_ = 0.0;
   emitDebt_ = 0.0;
+  setWantsFrames(true);
 }
 
 void ParticleEffect::playWithChildren() {
@@ -32,6 +33,7 @@ void ParticleEffect::onEnable() {
 void ParticleEffect::onDisable() {
   playing_ = false;
   clear();
+  setWantsFrames(false);  // nothing to move or emit until it plays again
 }
 
 namespace {
@@ -79,7 +81,8 @@ void ParticleEffect::settle() const {
 }
 
 void ParticleEffect::onFrame() {
-  if (!playing_ && particles_.empty()) return;  // stopped and empty: nothing to do
+  // Stopped and empty: nothing to do until play() asks for frames again.
+  if (!playing_ && particles_.empty()) return setWantsFrames(false);
   const float dt = scene().time().deltaTime;
   const float gravity = scene().settings().gravity.y * gravityModifier;
   // Whether to defer is looked at again every few frames: a screen of margin keeps a far effect
@@ -106,6 +109,7 @@ void ParticleEffect::onFrame() {
   if (firstAlive != particles_.begin()) particles_.erase(particles_.begin(), firstAlive);
   if (particles_.empty()) {
     deferred_.clear();
+    if (!playing_) return setWantsFrames(false);  // the last particle of a stopped effect
   } else if (const std::uint32_t done = particles_.front().unsettled; done >= kTrimSteps) {
     // Particles are kept in emission order: the first one has moved by the fewest steps.
     deferred_.erase(deferred_.begin(), deferred_.begin() + done);
@@ -129,6 +133,7 @@ void ParticleEffect::onFrame() {
   for (int n = static_cast<int>(std::min(owed, room)); n > 0; --n) emit();
   time_ += dt;
   if (!loop && time_ >= duration + lifetime) playing_ = false;
+  if (!playing_ && particles_.empty()) setWantsFrames(false);
 }
 
 void ParticleEffect::emit() {
