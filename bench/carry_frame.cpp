@@ -17,15 +17,16 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 
+#include "support/ReplayGame.h"
+
 namespace {
 
-const std::string kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().string();
+const std::string& kRoot = bench::sourceRoot();
 
 /// The touches of replays/scene_4.json, fed by frame number.
 std::unique_ptr<engine::ScriptedInput> replayInput(int& frames) {
@@ -51,11 +52,7 @@ std::unique_ptr<engine::ScriptedInput> replayInput(int& frames) {
 }
 
 std::unique_ptr<engine::Scene> loadScene4(int& frames) {
-  engine::ProjectSettings settings;
-  std::string error;
-  if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
-    std::fprintf(stderr, "%s\n", error.c_str());
-  auto scene = std::make_unique<engine::Scene>(settings);
+  auto scene = std::make_unique<engine::Scene>(bench::projectSettings());
   scene->input().setSource(replayInput(frames));
   scene->input().setScreenSize(1280, 720);
   scene->setLoader(

@@ -18,15 +18,16 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 
+#include "support/ReplayGame.h"
+
 namespace {
 
-const std::string kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().string();
+const std::string& kRoot = bench::sourceRoot();
 
 /// Physics steps in one leg of the run: 2.5 s at 4.8 units a second, from x = -2 to x = 10 and
 /// back, inside the first stretch of ground.
@@ -56,11 +57,7 @@ struct CharacterWorld {
   std::unique_ptr<engine::Scene> scene;
 
   explicit CharacterWorld(int legFrames) {
-    engine::ProjectSettings settings;
-    std::string error;
-    if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
-      std::fprintf(stderr, "%s\n", error.c_str());
-    scene = std::make_unique<engine::Scene>(settings);
+    scene = std::make_unique<engine::Scene>(bench::projectSettings());
     scene->input().setSource(std::make_unique<RunningFinger>(legFrames));
     scene->setLoader(std::make_unique<engine::SceneFile>(
         std::vector<std::string>{kRoot + "/tests/scenes/character", kRoot + "/scenes"}));

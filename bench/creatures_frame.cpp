@@ -18,14 +18,14 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/physics/Physics.h"
 #include "support/AllocationCount.h"
+#include "support/ReplayGame.h"
 
 namespace {
 
-const std::string kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().string();
+const std::string& kRoot = bench::sourceRoot();
 constexpr int kPlants = 17, kInsects = 17, kFrogs = 16;
 
 // One row of creatures a stretch of ground apart: a plant, an insect patrolling, a frog jumping.
@@ -102,11 +102,7 @@ std::string creatureScene() {
 }
 
 std::unique_ptr<engine::Scene> makeWorld() {
-  engine::ProjectSettings settings;
-  std::string error;
-  if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
-    std::fprintf(stderr, "%s\n", error.c_str());
-  auto scene = std::make_unique<engine::Scene>(settings);
+  auto scene = std::make_unique<engine::Scene>(bench::projectSettings());
   auto loader = std::make_unique<engine::SceneFile>(std::vector<std::string>{kRoot + "/scenes"});
   loader->setSceneText("Creatures", creatureScene());
   scene->setLoader(std::move(loader));
@@ -164,7 +160,6 @@ void BM_CreatureAllocationsPerFrame(benchmark::State& state) {
     auto game = makeWorld();
     for (int i = 0; i < kWarmUp; ++i) game->frame(kDt);
     state.ResumeTiming();
-    std::vector<engine::SceneObject*> roots;
     for (int i = 0; i < kFrames; ++i) {
       {
         bench::AllocationCount counter;

@@ -29,7 +29,6 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
@@ -38,12 +37,14 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/SpriteRenderer.h"
 
+#include "support/ReplayGame.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-const std::string kRoot = std::filesystem::path(__FILE__).parent_path().parent_path().string();
+const std::string& kRoot = bench::sourceRoot();
 constexpr float kCopyWidth = 90.0f;
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -117,14 +118,17 @@ std::filesystem::path levelDir() {
   return dir;
 }
 
-std::unique_ptr<engine::Scene> makeScene() {
-  engine::ProjectSettings settings;
-  std::string error;
-  if (!engine::loadProjectSettings(kRoot + "/scenes/project.json", settings, error))
-    std::fprintf(stderr, "%s\n", error.c_str());
-  auto scene = std::make_unique<engine::Scene>(settings);
+/// A scene with the game's settings, a 1280x720 screen and a fixed seed, and no loader.
+std::unique_ptr<engine::Scene> newScene() {
+  auto scene = std::make_unique<engine::Scene>(bench::projectSettings());
   scene->input().setScreenSize(1280, 720);
   scene->setRunSeed(1);
+  return scene;
+}
+
+/// A new scene that loads the levels (written on first use) and the shipped scenes.
+std::unique_ptr<engine::Scene> makeScene() {
+  auto scene = newScene();
   scene->setLoader(std::make_unique<engine::SceneFile>(
       std::vector<std::string>{levelDir().string(), kRoot + "/scenes"}));
   return scene;
@@ -231,7 +235,7 @@ void BM_TeardownPerObject(benchmark::State& state) {
     }
   };
   for (auto _ : state) {
-    auto scene = makeScene();
+    auto scene = newScene();
     engine::SceneLibrary* library = nullptr;
     {
       auto lib = std::make_unique<engine::SceneLibrary>();

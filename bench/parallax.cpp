@@ -114,7 +114,6 @@ void BM_ParallaxStep(benchmark::State& state) {
   Camera* camera = scene->mainCamera();
   auto* parallax = scene->findObjectOfType<game::ScrollParallax>();
   Pan pan{camera->object().position()};
-  const int before = parallax->leftTile(2);
   int recycles = 0;
   long frames = 0;
   long allocations = 0;
@@ -129,7 +128,6 @@ void BM_ParallaxStep(benchmark::State& state) {
     if (parallax->leftTile(2) != left) ++recycles;
     ++frames;
   }
-  benchmark::DoNotOptimize(before);
   state.counters["recycles"] = recycles;
   state.counters["allocations_per_frame"] =
       frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;

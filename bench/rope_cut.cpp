@@ -16,7 +16,6 @@
 #include <string>
 
 #include "platform/core/Scene.h"
-#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/physics/DistanceJoint.h"
 #include "platform/physics/HingeJoint.h"
@@ -25,6 +24,7 @@
 #include "ropes/LinkCut.h"
 #include "ropes/Rope2D.h"
 #include "support/AllocationCount.h"
+#include "support/ReplayGame.h"
 
 namespace {
 
@@ -36,16 +36,9 @@ constexpr float kStep = 0.02f;
 constexpr float kRopeSpan = 8.4f;
 
 // The game's project settings: its layers (the vine links lie on a layer of their own).
-ProjectSettings gameSettings() {
-  ProjectSettings settings;
-  std::string error;
-  if (!loadProjectSettings(std::string(LIANA_SOURCE_DIR) + "/scenes/project.json", settings, error))
-    std::fprintf(stderr, "%s\n", error.c_str());
-  return settings;
-}
 
 struct CutScene {
-  Scene scene{gameSettings()};
+  Scene scene{bench::projectSettings()};
   SceneObject* link = nullptr;
   game::Rope2D rope;
   SceneObject* a = nullptr;

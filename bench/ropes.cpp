@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
-#include "platform/data/ProjectSettingsFile.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
@@ -40,6 +39,7 @@
 #include "ropes/Rope2D.h"
 #include "ropes/UseLineRenderer.h"
 #include "support/AllocationCount.h"
+#include "support/ReplayGame.h"
 
 namespace {
 
@@ -50,16 +50,9 @@ constexpr float kStep = 0.02f;
 constexpr float kRopeSpan = 8.4f;
 
 // The game's project settings: its layers (the vine links lie on a layer of their own).
-ProjectSettings gameSettings() {
-  ProjectSettings settings;
-  std::string error;
-  if (!loadProjectSettings(std::string(LIANA_SOURCE_DIR) + "/scenes/project.json", settings, error))
-    std::fprintf(stderr, "%s\n", error.c_str());
-  return settings;
-}
 
 struct RopeScene {
-  Scene scene{gameSettings()};
+  Scene scene{bench::projectSettings()};
   SceneObject* link = nullptr;
   game::Rope2D rope;
   std::vector<SceneObject*> holders;

@@ -23,7 +23,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "support/Drawing.h"
 #include "support/ReplayGame.h"
 
 namespace {
@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kRoot = LIANA_SOURCE_DIR;
+const std::string& kRoot = bench::sourceRoot();
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kIdleFrames = 1200;
 
@@ -308,27 +308,19 @@ struct PlayScene {
   std::string replay;  // its replay file; empty: none
 };
 
-/// Every Scene_N file in scenes/ that holds the character, in the order of N.
+/// Every play scene that holds the character, in the order of N, with its replay if it has one.
 std::vector<PlayScene> playScenes() {
-  std::vector<std::pair<int, PlayScene>> found;
-  const std::regex pattern("Scene_([0-9]+)\\.json");
-  for (const auto& e : fs::directory_iterator(kRoot + "/scenes")) {
-    const std::string file = e.path().filename().string();
-    std::smatch m;
-    if (!std::regex_match(file, m, pattern)) continue;
-    std::ifstream in(e.path());
+  std::vector<PlayScene> out;
+  for (const std::int64_t n : bench::playSceneNumbers()) {
+    const std::string name = "Scene_" + std::to_string(n);
+    std::ifstream in(kRoot + "/scenes/" + name + ".json");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.find("\"PlayerMovement\"") == std::string::npos) continue;
-    const int n = std::stoi(m[1]);
-    PlayScene s{file.substr(0, file.size() - 5), ""};
-    const std::string replay = kRoot + "/replays/scene_" + m[1].str() + ".json";
+    PlayScene s{name, ""};
+    const std::string replay = kRoot + "/replays/scene_" + std::to_string(n) + ".json";
     if (fs::is_regular_file(replay)) s.replay = replay;
-    found.emplace_back(n, s);
+    out.push_back(std::move(s));
   }
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<PlayScene> out;
-  for (auto& f : found) out.push_back(std::move(f.second));
   return out;
 }
 

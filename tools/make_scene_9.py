@@ -52,7 +52,7 @@ TREES = (20.0, 29.0, 62.0)  # waking trees where the character runs
 CAVE_DX = 100.0      # Scene_7's cave, moved east by this
 # The goal triggers (x, content restored), spaced so that a death costs at most about 25 s:
 # before the forest pool, past the mover, past the vines' gap before the cave mouth.
-TRIGGERS = ((3.0, None), (43.5, None), (18.5 + VINES_DX, None))
+TRIGGERS = (3.0, 43.5, 18.5 + VINES_DX)
 
 
 def load(name):
@@ -266,10 +266,8 @@ def goal():
 
 def triggers():
     objs = []
-    for i, (x, content) in enumerate(TRIGGERS):
+    for i, x in enumerate(TRIGGERS):
         trig = {"goalMain": "goal", "triggerNum": i}
-        if content:
-            trig["spawnSceneState"] = content
         objs.append({"id": f"t{i}", "template": "GoalTrigger", "name": f"GoalTrigger{i}",
                      "transform": {"position": [x, 1.5, 0]}, "components": {"GoalTrigger": trig}})
         objs.append({"id": f"p{i}", "name": f"RestartPoint{i}",

@@ -18,6 +18,14 @@ const std::string& sourceRoot() {
   return root;
 }
 
+engine::ProjectSettings projectSettings() {
+  engine::ProjectSettings settings;
+  std::string error;
+  if (!engine::loadProjectSettings(sourceRoot() + "/scenes/project.json", settings, error))
+    std::fprintf(stderr, "%s\n", error.c_str());
+  return settings;
+}
+
 ReplayGame::ReplayGame(const std::string& replayFile) {
   std::string error;
   const std::string path = std::filesystem::path(replayFile).is_absolute()
@@ -36,11 +44,7 @@ ReplayGame::ReplayGame(const std::string& sceneName, std::int64_t idleFrames) {
 
 void ReplayGame::start() {
   const std::string& root = sourceRoot();
-  std::string error;
-  engine::ProjectSettings settings;
-  if (!engine::loadProjectSettings(root + "/scenes/project.json", settings, error))
-    std::fprintf(stderr, "%s\n", error.c_str());
-  scene = std::make_unique<engine::Scene>(settings);
+  scene = std::make_unique<engine::Scene>(projectSettings());
   scene->setLoader(std::make_unique<engine::SceneFile>(std::vector<std::string>{root + "/scenes"}));
   scene->setRunSeed(replay.seed);
   auto store = engine::makeMemoryStore();

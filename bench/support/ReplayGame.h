@@ -16,6 +16,10 @@ namespace bench {
 /// The source folder (scenes/, replays/, assets/ are found below it).
 const std::string& sourceRoot();
 
+/// The game's project settings (scenes/project.json). A file that cannot be read is reported on
+/// standard error and the defaults are returned, so the benchmark still runs.
+engine::ProjectSettings projectSettings();
+
 struct ReplayGame {
   app::ReplayData replay;
   std::unique_ptr<engine::Scene> scene;
