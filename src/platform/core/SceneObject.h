@@ -122,6 +122,9 @@ class SceneObject : public Tracked {
   T* getComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  /// The same components, appended to `out` (a list kept by the caller allocates nothing).
+  template <class T>
+  void appendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   /// This object, then its ancestors.
   template <class T>
   T* getComponentInParent() const;
@@ -264,6 +267,12 @@ T* SceneObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
+  appendComponentsInChildren(out, includeInactive);
+  return out;
+}
+
+template <class T>
+void SceneObject::appendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   visitDepthFirst(includeInactive, [&](const SceneObject& o) {
     // As getComponents<T>() gives them, straight into the one list.
     for (const auto& c : o.components_) {
@@ -272,7 +281,6 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     }
     return false;
   });
-  return out;
 }
 
 template <class T>

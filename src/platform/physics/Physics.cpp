@@ -636,44 +636,33 @@ void Physics::Impl::wakeTouching(const Collider& c) {
   }
 }
 
-void Physics::Impl::wakeOverlapping(std::span<b2Fixture* const> fixtures) {
+namespace {
+// Wakes every sleeping body other than its own whose fixtures overlap the bounds of `f`.
+void wakeAround(b2World& world, b2Fixture* f) {
   struct Waker : b2QueryCallback {
     const b2Body* self = nullptr;
-    bool ReportFixture(b2Fixture* f) override {
-      b2Body* b = f->GetBody();
+    bool ReportFixture(b2Fixture* other) override {
+      b2Body* b = other->GetBody();
       if (b != self && b->GetType() != b2_staticBody && !b->IsAwake()) b->SetAwake(true);
       return true;
     }
   } waker;
-  for (b2Fixture* f : fixtures) {
-    waker.self = f->GetBody();
-    const b2Shape* shape = f->GetShape();
-    for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-      b2AABB box;
-      shape->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
-      world.QueryAABB(&waker, box);
-    }
+  waker.self = f->GetBody();
+  const b2Shape* shape = f->GetShape();
+  for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+    b2AABB box;
+    shape->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+    world.QueryAABB(&waker, box);
   }
+}
+}  // namespace
+
+void Physics::Impl::wakeOverlapping(std::span<b2Fixture* const> fixtures) {
+  for (b2Fixture* f : fixtures) wakeAround(world, f);
 }
 
 void Physics::Impl::wakeOverlapping(b2Body* body) {
-  struct Waker : b2QueryCallback {
-    const b2Body* self;
-    bool ReportFixture(b2Fixture* f) override {
-      b2Body* b = f->GetBody();
-      if (b != self && b->GetType() != b2_staticBody && !b->IsAwake()) b->SetAwake(true);
-      return true;
-    }
-  } waker;
-  waker.self = body;
-  for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-    const b2Shape* shape = f->GetShape();
-    for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-      b2AABB box;
-      shape->ComputeAABB(&box, body->GetTransform(), child);
-      world.QueryAABB(&waker, box);
-    }
-  }
+  for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) wakeAround(world, f);
 }
 
 void Physics::Impl::findNewContactsSoon(b2Body* body) {

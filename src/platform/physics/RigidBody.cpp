@@ -356,15 +356,7 @@ void Physics::Impl::adoptColliders(RigidBody& rb) {
   std::vector<Collider*> found;
   found.swap(adoptScratch);
   found.clear();
-  auto collect = [&found](auto& self, const SceneObject& o) -> void {
-    for (const auto& comp : o.components()) {
-      if (!comp->isAlive()) continue;
-      if (auto* c = dynamic_cast<Collider*>(comp.get())) found.push_back(c);
-    }
-    for (const SceneObject* child : o.children())
-      if (child->isAlive()) self(self, *child);
-  };
-  collect(collect, object);
+  object.appendComponentsInChildren(found, true);
   for (Collider* c : found) adoptCollider(rb, c);
   found.swap(adoptScratch);
 }

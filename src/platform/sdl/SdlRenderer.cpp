@@ -195,7 +195,7 @@ void SdlRenderer::collect(Scene& scene) {
       ++stats_.culled;
       return;
     }
-    items_.push_back({r.sortingOrder, r.object().position().z, 0, &r, kind});
+    items_.push_back({r.sortingOrder, r.object().position().z, &r, kind});
   };
   for (const SpriteRenderer* r : scene.componentsOfType<SpriteRenderer>())
     addRenderer(*r, Item::Kind::Sprite);
@@ -207,21 +207,30 @@ void SdlRenderer::collect(Scene& scene) {
     // Far from the view (its motion deferred): nothing of it can be on screen.
     if (!shown(*p) || p->outOfSight() || p->particles().empty()) continue;
     if (p->object().getComponent<UiParticles>()) continue;  // drawn with the interface
-    items_.push_back({p->sortingOrder, p->object().position().z, 0, p, Item::Kind::Particles});
+    items_.push_back({p->sortingOrder, p->object().position().z, p, Item::Kind::Particles});
   }
-  // Ties are broken by the scene's walk order, worked out for the drawn items only.
-  std::vector<std::pair<std::vector<std::size_t>, std::size_t>> places;
-  places.reserve(items_.size());
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    places.emplace_back(walkPlace(scene, *items_[i].component), i);
-  std::sort(places.begin(), places.end());
-  for (std::size_t rank = 0; rank < places.size(); ++rank)
-    items_[places[rank].second].index = static_cast<int>(rank);
+  auto sameLayer = [](const Item& a, const Item& b) { return a.order == b.order && a.z == b.z; };
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;
-    return a.index < b.index;
+    return a.z > b.z;
   });
+  // Ties are broken by the scene's walk order, worked out only for items that share their
+  // sorting order and depth with another: finding an object's place walks its ancestors.
+  for (auto run = items_.begin(); run != items_.end();) {
+    const auto end = std::find_if_not(run + 1, items_.end(),
+                                      [&](const Item& item) { return sameLayer(item, *run); });
+    if (end - run > 1) {
+      std::vector<std::pair<std::vector<std::size_t>, const Item*>> places;
+      for (auto it = run; it != end; ++it)
+        places.emplace_back(walkPlace(scene, *it->component), &*it);
+      std::sort(places.begin(), places.end());
+      std::vector<Item> ordered;
+      ordered.reserve(places.size());
+      for (const auto& [place, item] : places) ordered.push_back(*item);
+      std::copy(ordered.begin(), ordered.end(), run);
+    }
+    run = end;
+  }
 }
 
 void SdlRenderer::drawItem(const Item& item) {

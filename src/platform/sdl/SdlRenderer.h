@@ -138,7 +138,6 @@ class SdlRenderer {
   struct Item {
     int order;
     float z;
-    int index;  // collection order, the last tie-breaker
     const Component* component;
     enum class Kind : std::uint8_t { Sprite, Line, Trail, Particles } kind;
   };
