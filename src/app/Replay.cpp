@@ -409,14 +409,8 @@ ReplayInput::ReplayInput(const ReplayData& data, const engine::Input& input)
     : data_(data), input_(input) {}
 
 void ReplayInput::poll(std::int64_t frame, std::vector<InputEvent>& out) {
-  if (frame != expected_) {
-    next_ = data_.events.lower_bound(frame);
-  } else if (next_ != data_.events.end() && next_->first < frame) {
-    ++next_;  // the entry of the frame before, played
-  }
-  expected_ = frame + 1;
-  if (next_ == data_.events.end() || next_->first != frame) return;
-  const auto it = next_;
+  const auto it = data_.events.find(frame);
+  if (it == data_.events.end()) return;
   float sx = static_cast<float>(input_.screenWidth()) / static_cast<float>(data_.width);
   float sy = static_cast<float>(input_.screenHeight()) / static_cast<float>(data_.height);
   for (InputEvent e : it->second) {

@@ -5,7 +5,6 @@
 // (docs/replay-format.md).
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,14 +63,8 @@ class ReplayInput : public engine::InputSource {
   void poll(std::int64_t frame, std::vector<engine::InputEvent>& out) override;
 
  private:
-  using Events = std::map<std::int64_t, std::vector<engine::InputEvent>>;
   const ReplayData& data_;
   const engine::Input& input_;
-  // Frames are asked in order, one after another: the first entry at or after the next frame
-  // is kept, so a frame costs a compare instead of a search of the whole map. Any other frame
-  // asked (the first, a jump) searches again.
-  Events::const_iterator next_;
-  std::int64_t expected_ = std::numeric_limits<std::int64_t>::min();
 };
 
 /// Passes another source's events on and keeps every one, by frame, in `data`.

@@ -15,4 +15,8 @@ std::string missingParameters(const engine::Animator* anim,
   return "";
 }
 
+std::string atLeastTwoClips(const std::vector<engine::SoundClip>& clips) {
+  return clips.size() >= 2 ? "" : "expected at least 2 clips";
+}
+
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "creatures/FrogSound.h"
 
+#include "creatures/CreatureAnimation.h"
 #include "creatures/FrogController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -11,10 +12,7 @@ namespace game {
 void FrogSound::describe(engine::TypeBuilder<FrogSound>& t) {
   t.field("frogMovement", &FrogSound::frogMovement, engine::required())
       .field("frogSound", &FrogSound::frogSound,
-             engine::check<std::vector<engine::SoundClip>>(
-                 [](const std::vector<engine::SoundClip>& clips) -> std::string {
-                   return clips.size() >= 2 ? "" : "expected at least 2 clips";
-                 }));
+             engine::check<std::vector<engine::SoundClip>>(atLeastTwoClips));
 }
 
 void FrogSound::onStart() {

@@ -1,5 +1,6 @@
 #include "creatures/InsectSound.h"
 
+#include "creatures/CreatureAnimation.h"
 #include "creatures/InsectController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
@@ -11,10 +12,7 @@ namespace game {
 void InsectSound::describe(engine::TypeBuilder<InsectSound>& t) {
   t.field("insectController", &InsectSound::insectController, engine::required())
       .field("insectSound", &InsectSound::insectSound,
-             engine::check<std::vector<engine::SoundClip>>(
-                 [](const std::vector<engine::SoundClip>& clips) -> std::string {
-                   return clips.size() >= 2 ? "" : "expected at least 2 clips";
-                 }));
+             engine::check<std::vector<engine::SoundClip>>(atLeastTwoClips));
 }
 
 void InsectSound::onStart() {

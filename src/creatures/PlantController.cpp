@@ -65,6 +65,7 @@ void PlantController::describe(engine::TypeBuilder<PlantController>& t) {
 
 void PlantController::onEnable() {
   plantAnim = object().getComponent<engine::Animator>();
+  playerLayer = scene().settings().layer("Player");
   startSequence(StartAnim());
 }
 
@@ -91,7 +92,6 @@ bool PlantController::lookAlongSight() {
     warnOnce(toldNoSight, "its sight line (startSight, endSight) is gone; the plant stays still");
     return false;
   }
-  if (playerLayer < -1) playerLayer = scene().settings().layer("Player");
   const int layer = playerLayer;
   if (layer < 0) {
     warnOnce(toldNoPlayerLayer,

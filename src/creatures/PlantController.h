@@ -84,9 +84,9 @@ class PlantController : public engine::Component {
   bool isSleeping = false;
   /// The scene has no layer named "Player": told once, then the plant sees nothing.
   bool toldNoPlayerLayer = false;
-  /// The "Player" layer's number, looked up by name once: the project's layers do not change
-  /// while the game runs, and the sight line is cast every frame. Below -1: not looked up yet.
-  int playerLayer = -2;
+  /// The "Player" layer's number (-1: none), looked up by name when the plant is switched on: the
+  /// project's layers do not change while the game runs, and the sight line is cast every frame.
+  int playerLayer = -1;
   /// The shot template has no RigidBody: told once; such shots are not launched.
   bool toldNoBody = false;
   /// An end of the sight line is gone: told once; the plant then sees nothing.
