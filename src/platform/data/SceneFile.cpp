@@ -1,6 +1,7 @@
 #include "platform/data/SceneFile.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <typeindex>
@@ -41,8 +42,9 @@ std::string referenceKind(const ValueType& type) {
   }
 }
 
-bool isNoneJson(const Json& j) {
-  return j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty());
+/// How a value that names nothing was written, for messages.
+std::string describeNone(FieldSpec::None none) {
+  return describeJson(none == FieldSpec::None::Null ? Json(nullptr) : Json(""));
 }
 
 /// Builds scene objects from expanded descriptions, then resolves the references between them
@@ -52,19 +54,22 @@ bool isNoneJson(const Json& j) {
 class Builder {
  public:
   Builder(const SceneFile& files, Scene& scene, ErrorList& errors)
-      : files_(files), scene_(scene), errors_(errors) {}
+      : files_(files), scene_(scene), errors_(&errors) {}
+
+  /// Where the faults found from now on go.
+  void reportTo(ErrorList& errors) { errors_ = &errors; }
 
   SceneObject& object(ObjectSpec& desc, SceneObject* parent) {
-    SceneObject& o = scene_.createObject(desc.name, parent);
+    SceneObject& o = scene_.createObject(std::string(desc.name), parent);
     desc.built = &o;
     if (parent == nullptr) roots_.push_back(&desc);
-    o.setTag(desc.tag);
+    o.setTag(std::string(desc.tag));
     o.setLayer(desc.layer);
     o.setLocalPosition(desc.position);
     o.setLocalRotation(desc.rotation);
     o.setLocalScale(desc.scale);
     for (ComponentSpec& c : desc.components) component(c, o);
-    for (auto& child : desc.children) object(*child, &o);
+    for (ObjectSpec* child : desc.children) object(*child, &o);
     if (!desc.active) o.setActive(false);
     return o;
   }
@@ -73,7 +78,7 @@ class Builder {
   /// in a part that failed would only add errors that follow from the first.
   void finish(bool resolveReferences) {
     if (resolveReferences) {
-      for (const PendingRef& r : refs_) noteErrors(errors_, *r.field->file, [&] { resolve(r); });
+      for (const PendingRef& r : refs_) noteErrors(*errors_, *r.field->file, [&] { resolve(r); });
     }
     for (const ComponentSpec* c : components_) {
       checkRequired(*c);
@@ -98,7 +103,7 @@ class Builder {
     components_.push_back(&desc);
     if (!desc.enabled) c->setEnabled(false);
     for (const FieldSpec& f : desc.fields) {
-      noteErrors(errors_, *f.file, [&] { write(*desc.type->field(f.name), f, *c); });
+      noteErrors(*errors_, *f.file, [&] { write(*desc.type->field(f.name), f, *c); });
     }
     o.markForSync();
   }
@@ -121,15 +126,16 @@ class Builder {
       if (kind == AssetKind::Material) return loadMaterial(name);
       return kind != AssetKind::AnimatorController || loadController(name, why);
     };
+    const std::string path(f.path);
     if (holdsReferences(*info.type)) {
-      readValue(*info.type, *f.value, info.ptr(c), f.path, ctx);
+      readValue(*info.type, *f.value, info.ptr(c), path, ctx);
       return;
     }
     ValueBox value(*info.type);
-    readValue(*info.type, *f.value, value.get(), f.path, ctx);
+    readValue(*info.type, *f.value, value.get(), path, ctx);
     FieldProblem problem;
     if (!checkFieldValue(info, value.get(), problem))
-      throw DataError(f.path + problem.at, problem.message);
+      throw DataError(path + problem.at, problem.message);
     if (info.set)
       info.set(c, value.get());
     else
@@ -142,13 +148,13 @@ class Builder {
         continue;
       const FieldSpec* f = desc.field(info.name);
       // A reference written but not found has its error already.
-      if (f != nullptr && !isNoneJson(*f->value)) continue;
+      if (f != nullptr && f->none == FieldSpec::None::No) continue;
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? f->path : jsonPath(desc.path, info.name);
-      errors_.add(dataErrorText(file, path,
-                                "expected " + referenceKind(*info.type) +
-                                    " (the component needs one), found " +
-                                    (f != nullptr ? describeJson(*f->value) : "nothing")));
+      std::string path = f != nullptr ? std::string(f->path) : writtenPath(desc, info.name);
+      errors_->add(dataErrorText(file, path,
+                                 "expected " + referenceKind(*info.type) +
+                                     " (the component needs one), found " +
+                                     (f != nullptr ? describeNone(f->none) : "nothing")));
     }
   }
 
@@ -158,8 +164,8 @@ class Builder {
       if (message.empty()) continue;
       const FieldSpec* f = desc.field(rule.field);
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? f->path : jsonPath(desc.path, rule.field);
-      errors_.add(dataErrorText(file, path, message));
+      std::string path = f != nullptr ? std::string(f->path) : writtenPath(desc, rule.field);
+      errors_->add(dataErrorText(file, path, message));
     }
   }
 
@@ -167,7 +173,7 @@ class Builder {
   /// other than 0 on x and y (a collider squashed flat has no area, and no mass to give).
   bool checkScales(const ObjectSpec& desc) {
     bool colliders = false;
-    for (const auto& child : desc.children) colliders = checkScales(*child) || colliders;
+    for (const ObjectSpec* child : desc.children) colliders = checkScales(*child) || colliders;
     static const TypeInfo* collider = TypeRegistry::instance().find("Collider");
     for (const ComponentSpec& c : desc.components) {
       if (collider != nullptr && collider->isInstance && c.built != nullptr &&
@@ -178,9 +184,9 @@ class Builder {
     const float parts[2] = {desc.scale.x, desc.scale.y};
     for (std::size_t i = 0; i < 2; ++i) {
       if (parts[i] != 0.0f) continue;
-      errors_.add(dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
-                                "expected a scale other than 0 (a collider hangs on this object), "
-                                "found 0"));
+      errors_->add(dataErrorText(*desc.scaleFile, jsonPath(std::string(desc.scalePath), i),
+                                 "expected a scale other than 0 (a collider hangs on this object), "
+                                 "found 0"));
     }
     return colliders;
   }
@@ -211,6 +217,11 @@ class Builder {
     if (!loadMaterialFile(file, name, material, error)) throw SceneError(error);
     MaterialLibrary::global().add(std::move(material));
     return true;
+  }
+
+  /// Where a field the component leaves out would be written.
+  static std::string writtenPath(const ComponentSpec& desc, std::string_view field) {
+    return jsonPath(std::string(desc.path), field);
   }
 
   [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
@@ -261,7 +272,7 @@ class Builder {
 
   const SceneFile& files_;
   Scene& scene_;
-  ErrorList& errors_;
+  ErrorList* errors_;
   std::vector<PendingRef> refs_;
   std::vector<ComponentSpec*> components_;
   std::vector<const ObjectSpec*> roots_;
@@ -273,12 +284,13 @@ class Builder {
 void recordOrigins(const ObjectSpec& desc, SceneOrigins& origins) {
   if (desc.built) {
     ObjectOrigin origin;
-    for (const auto& l : desc.layers) origin.layers.push_back({*l.file, l.path, l.instance});
+    for (const auto& l : desc.layers)
+      origin.layers.push_back({*l.file, std::string(l.path), l.instance});
     for (const ComponentSpec& c : desc.components)
-      if (c.built) origin.componentKeys.emplace_back(Ref<Component>(c.built), c.key);
+      if (c.built) origin.componentKeys.emplace_back(Ref<Component>(c.built), std::string(c.key));
     origins.record(*desc.built, std::move(origin));
   }
-  for (const auto& child : desc.children) recordOrigins(*child, origins);
+  for (const ObjectSpec* child : desc.children) recordOrigins(*child, origins);
 }
 
 std::string folderList(const std::vector<std::string>& folders) {
@@ -372,31 +384,56 @@ bool SceneFile::buildScene(std::string_view name, Scene& scene, std::string& err
   }
   Json doc;
   if (!loadJsonFile(file, doc, error)) return false;
-  return buildSceneJson(doc, file, scene, error);
+  return buildDocument(doc, &doc, file, scene, error);
 }
 
 bool SceneFile::buildSceneText(std::string_view text, const std::string& file, Scene& scene,
                                std::string& error) {
   Json doc;
   if (!parseJsonText(text, file, doc, error)) return false;
-  return buildSceneJson(doc, file, scene, error);
+  return buildDocument(doc, &doc, file, scene, error);
 }
 
 bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& scene,
                                std::string& error) {
+  return buildDocument(doc, nullptr, file, scene, error);
+}
+
+// Each root entry is built as soon as it is expanded, and its JSON released right after when the
+// document is the load's own: the load's working set is the document and one entry's
+// descriptions, not the document and the whole level's descriptions beside it, and what an
+// entry frees is reused by the next. The outcome is the same as expanding everything first: the
+// faults the build finds are held back and listed after every fault of the expansion, and a
+// build that stops short stops the build only, the expansion still listing its faults first.
+bool SceneFile::buildDocument(const Json& doc, Json* release, const std::string& file, Scene& scene,
+                              std::string& error) {
   if (origins_) origins_->noteFile(file, doc.dump());
   try {
     ErrorList errors;
+    ErrorList buildErrors(false);
     Expander expander(*this, scene.settings(), errors);
-    auto roots = expander.scene(doc, file);
+    Builder builder(*this, scene, buildErrors);
+    std::exception_ptr buildStopped;
+    auto build = [&](std::size_t index, ObjectSpec* root) {
+      if (root != nullptr && !buildStopped) {
+        try {
+          builder.object(*root, nullptr);
+        } catch (...) {
+          buildStopped = std::current_exception();
+        }
+      }
+      if (release != nullptr) (*release)["objects"][index] = nullptr;
+    };
+    std::vector<ObjectSpec*> roots = expander.scene(doc, file, build);
     const bool whole = errors.empty();
-    Builder builder(*this, scene, errors);
-    for (auto& root : roots) builder.object(*root, nullptr);
+    if (buildStopped) std::rethrow_exception(buildStopped);
+    errors.append(buildErrors);
+    builder.reportTo(errors);
     builder.finish(whole);
     errors.throwIfAny();
     if (origins_) {
       origins_->prune();
-      for (const auto& root : roots) recordOrigins(*root, *origins_);
+      for (const ObjectSpec* root : roots) recordOrigins(*root, *origins_);
     }
     return true;
   } catch (const SceneError& e) {
@@ -421,7 +458,7 @@ SceneObject* SceneFile::buildTemplate(std::string_view name, Scene& scene, std::
   try {
     ErrorList errors;
     Expander expander(*this, scene.settings(), errors);
-    auto root = expander.templateRoot(name);
+    ObjectSpec* root = expander.templateRoot(name);
     const bool whole = errors.empty();
     Builder builder(*this, scene, errors);
     SceneObject& object = builder.object(*root, nullptr);

@@ -68,7 +68,7 @@ ObjectSpec* findChild(ObjectSpec& root, std::string_view namePath) {
     auto it = std::find_if(at->children.begin(), at->children.end(),
                            [&](const auto& c) { return c->name == part; });
     if (it == at->children.end()) return nullptr;
-    at = it->get();
+    at = *it;
   }
   return at;
 }
@@ -85,11 +85,15 @@ std::string templateChain(const std::vector<std::string>& stack, const std::stri
 void ErrorList::add(std::string error) {
   if (std::find(errors_.begin(), errors_.end(), error) != errors_.end()) return;
   errors_.push_back(std::move(error));
-  if (errors_.size() >= kMaxErrors) {
+  if (capped_ && errors_.size() >= kMaxErrors) {
     std::vector<std::string> all = errors_;
     all.push_back("(stopped after " + std::to_string(kMaxErrors) + " errors)");
     throw ErrorsFull(joined(all));
   }
+}
+
+void ErrorList::append(const ErrorList& later) {
+  for (const std::string& error : later.errors_) add(error);
 }
 
 void ErrorList::throwIfAny() const {
@@ -115,11 +119,17 @@ const std::string& Expander::keepFileName(const std::string& file) {
   return fileNames_.emplace_back(file);
 }
 
-Scope& Expander::newScope() {
-  return *scopes_.emplace_back(std::make_unique<Scope>());
+template <class T>
+T* Expander::make() {
+  return new (arena_.allocate(sizeof(T), alignof(T))) T(arena_);
 }
 
-std::vector<std::unique_ptr<ObjectSpec>> Expander::scene(const Json& doc, const std::string& f) {
+Scope& Expander::newScope() {
+  return *make<Scope>();
+}
+
+std::vector<ObjectSpec*> Expander::scene(const Json& doc, const std::string& f,
+                                         const RootDone& rootDone) {
   const std::string& file = keepFileName(f);
   if (!doc.is_object())
     fail(file, "", "expected an object with \"objects\", found " + describeJson(doc));
@@ -132,19 +142,22 @@ std::vector<std::unique_ptr<ObjectSpec>> Expander::scene(const Json& doc, const 
   if (!it->is_array())
     fail(file, "/objects", "expected an array of objects, found " + describeJson(*it));
   Scope& scope = newScope();
-  std::vector<std::unique_ptr<ObjectSpec>> roots;
-  for (std::size_t i = 0; i < it->size(); ++i)
-    noting(file,
-           [&] { roots.push_back(object((*it)[i], file, jsonPath("/objects", i), scope, 1)); });
+  std::vector<ObjectSpec*> roots;
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    ObjectSpec* root = nullptr;
+    noting(file, [&] { root = object((*it)[i], file, jsonPath("/objects", i), scope, 1); });
+    if (root) roots.push_back(root);
+    if (rootDone) rootDone(i, root);
+  }
   return roots;
 }
 
-std::unique_ptr<ObjectSpec> Expander::templateRoot(std::string_view name) {
+ObjectSpec* Expander::templateRoot(std::string_view name) {
   const std::string* file = nullptr;
   std::string n(name);
   const Json& doc = templateDoc(n, "template \"" + n + "\"", "", file);
   templateStack_.push_back(n);
-  auto root = object(doc, *file, "", newScope(), 1);
+  ObjectSpec* root = object(doc, *file, "", newScope(), 1);
   templateStack_.pop_back();
   return root;
 }
@@ -166,8 +179,8 @@ const Json& Expander::templateDoc(const std::string& name, const std::string& fi
   return *it->second;
 }
 
-std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& file,
-                                             const std::string& path, Scope& scope, int depth) {
+ObjectSpec* Expander::object(const Json& j, const std::string& file, const std::string& path,
+                             Scope& scope, int depth) {
   if (depth > kMaxObjectDepth)
     fail(file, path,
          "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
@@ -176,14 +189,14 @@ std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& f
   if (j.contains("template")) return instance(j, file, path, scope, depth);
   if (++objectCount_ > kMaxObjects)
     fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
-  auto desc = std::make_unique<ObjectSpec>();
-  desc->layers.push_back({&file, path, false});
+  ObjectSpec* desc = make<ObjectSpec>();
+  desc->layers.push_back({&file, SpecString(path, &arena_), false});
   patch(*desc, j, file, path, scope, PatchKind::Object, depth);
   return desc;
 }
 
-std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string& file,
-                                               const std::string& path, Scope& scope, int depth) {
+ObjectSpec* Expander::instance(const Json& j, const std::string& file, const std::string& path,
+                               Scope& scope, int depth) {
   const Json& t = j["template"];
   std::string tpath = jsonPath(path, "template");
   if (!t.is_string() || !isPlainName(t.get_ref<const std::string&>()))
@@ -197,10 +210,10 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
   const Json& doc = templateDoc(name, file, tpath, templateFile);
   Scope& local = newScope();
   templateStack_.push_back(name);
-  auto root = object(doc, *templateFile, "", local, depth + 1);
+  ObjectSpec* root = object(doc, *templateFile, "", local, depth + 1);
   templateStack_.pop_back();
 
-  root->layers.push_back({&file, path, true});
+  root->layers.push_back({&file, SpecString(path, &arena_), true});
   patch(*root, j, file, path, scope, PatchKind::Instance, depth);
   if (path.empty()) {
     // The root of a template file is a variant of another template: it sees the base's ids as
@@ -211,14 +224,15 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
     // The template's own ids become "<instance id>.<id>" for the file that instances it.
     const std::string& prefix = id->get_ref<const std::string&>();
     for (const auto& [localId, desc] : local.ids)
-      addId(scope, prefix + "." + localId, *desc, file, jsonPath(path, "id"));
+      addId(scope, prefix + "." + std::string(localId), *desc, file, jsonPath(path, "id"));
   }
   return root;
 }
 
-void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& desc, const std::string& file,
+void Expander::addId(Scope& scope, std::string_view id, ObjectSpec& desc, const std::string& file,
                      const std::string& path) {
-  if (!scope.ids.emplace(id, &desc).second) fail(file, path, "duplicate id \"" + id + "\"");
+  if (!scope.ids.emplace(id, &desc).second)
+    fail(file, path, "duplicate id \"" + std::string(id) + "\"");
 }
 
 // The loops below name their bindings in the lambdas' captures: clang before 16 cannot capture a
@@ -312,7 +326,7 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
 
   if (j.is_null()) {
     auto it = std::find_if(desc.components.begin(), desc.components.end(),
-                           [&](const ComponentSpec& c) { return c.key == key; });
+                           [&](const ComponentSpec& c) { return std::string_view(c.key) == key; });
     if (it == desc.components.end()) throw DataError(path, "no component " + key + " to remove");
     desc.components.erase(it);
     return;
@@ -323,8 +337,7 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
                         describeJson(j));
   ComponentSpec* c = desc.component(key);
   if (!c) {
-    desc.components.push_back({key, type, true, {}, nullptr, &keepFileName(file), path});
-    c = &desc.components.back();
+    c = &desc.components.emplace_back(arena_, key, type, &keepFileName(file), path);
   }
   for (const auto& [name, v] : j.items()) {
     std::string p = jsonPath(path, name);
@@ -336,7 +349,12 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
       if (!type->field(name))
         throw DataError(p,
                         "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
-      FieldSpec f{name, &v, &keepFileName(file), p, &scope};
+      FieldSpec f{SpecString(name, &arena_), &v, &keepFileName(file), SpecString(p, &arena_),
+                  &scope};
+      if (v.is_null())
+        f.none = FieldSpec::None::Null;
+      else if (v.is_string() && v.get_ref<const std::string&>().empty())
+        f.none = FieldSpec::None::Empty;
       auto it = std::find_if(c->fields.begin(), c->fields.end(),
                              [&f](const FieldSpec& g) { return g.name == f.name; });
       if (it != c->fields.end())
