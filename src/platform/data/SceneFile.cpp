@@ -126,7 +126,7 @@ class Builder {
       if (kind == AssetKind::Material) return loadMaterial(name);
       return kind != AssetKind::AnimatorController || loadController(name, why);
     };
-    const std::string path(f.path);
+    const std::string path = f.path();
     if (holdsReferences(*info.type)) {
       readValue(*info.type, *f.value, info.ptr(c), path, ctx);
       return;
@@ -150,7 +150,7 @@ class Builder {
       // A reference written but not found has its error already.
       if (f != nullptr && f->none == FieldSpec::None::No) continue;
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? std::string(f->path) : writtenPath(desc, info.name);
+      std::string path = f != nullptr ? f->path() : writtenPath(desc, info.name);
       errors_->add(dataErrorText(file, path,
                                  "expected " + referenceKind(*info.type) +
                                      " (the component needs one), found " +
@@ -164,7 +164,7 @@ class Builder {
       if (message.empty()) continue;
       const FieldSpec* f = desc.field(rule.field);
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? std::string(f->path) : writtenPath(desc, rule.field);
+      std::string path = f != nullptr ? f->path() : writtenPath(desc, rule.field);
       errors_->add(dataErrorText(file, path, message));
     }
   }
@@ -184,7 +184,7 @@ class Builder {
     const float parts[2] = {desc.scale.x, desc.scale.y};
     for (std::size_t i = 0; i < 2; ++i) {
       if (parts[i] != 0.0f) continue;
-      errors_->add(dataErrorText(*desc.scaleFile, jsonPath(std::string(desc.scalePath), i),
+      errors_->add(dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
                                  "expected a scale other than 0 (a collider hangs on this object), "
                                  "found 0"));
     }
@@ -221,7 +221,7 @@ class Builder {
 
   /// Where a field the component leaves out would be written.
   static std::string writtenPath(const ComponentSpec& desc, std::string_view field) {
-    return jsonPath(std::string(desc.path), field);
+    return jsonPath(desc.path, field);
   }
 
   [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {

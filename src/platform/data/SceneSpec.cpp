@@ -15,6 +15,10 @@ ComponentSpec* ObjectSpec::component(std::string_view key) {
   return nullptr;
 }
 
+std::string FieldSpec::path() const {
+  return jsonPath(*entry, name);
+}
+
 const FieldSpec* ComponentSpec::field(std::string_view name) const {
   for (const auto& f : fields)
     if (f.name == name) return &f;
@@ -339,18 +343,22 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
   if (!c) {
     c = &desc.components.emplace_back(arena_, key, type, &keepFileName(file), path);
   }
+  const std::string& keptFile = keepFileName(file);
+  // The entry's path, once for all its fields: each field's own path is worked out when needed.
+  const SpecString* entry = nullptr;
   for (const auto& [name, v] : j.items()) {
-    std::string p = jsonPath(path, name);
     noting(file, [&, &name = name, &v = v] {
       if (name == "enabled") {
-        c->enabled = readBool(v, p);
+        c->enabled = readBool(v, jsonPath(path, name));
         return;
       }
       if (!type->field(name))
-        throw DataError(p,
+        throw DataError(jsonPath(path, name),
                         "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
-      FieldSpec f{SpecString(name, &arena_), &v, &keepFileName(file), SpecString(p, &arena_),
-                  &scope};
+      if (entry == nullptr)
+        entry = new (arena_.allocate(sizeof(SpecString), alignof(SpecString)))
+            SpecString(path, &arena_);
+      FieldSpec f{SpecString(name, &arena_), &v, &keptFile, entry, &scope};
       if (v.is_null())
         f.none = FieldSpec::None::Null;
       else if (v.is_string() && v.get_ref<const std::string&>().empty())

@@ -75,10 +75,14 @@ struct FieldSpec {
   /// Valid until the component is built: a scene's entries are released once their object is.
   const Json* value = nullptr;
   const std::string* file = nullptr;
-  SpecString path;
+  /// The path of the component entry that writes the value, shared by the entry's fields.
+  const SpecString* entry = nullptr;
   Scope* scope = nullptr;
   /// Kept for the checks after the build, which no longer see the value.
   None none = None::No;
+
+  /// Where the value is written.
+  std::string path() const;
 };
 
 struct ComponentSpec {
