@@ -59,18 +59,26 @@ class Builder {
   /// Where the faults found from now on go.
   void reportTo(ErrorList& errors) { errors_ = &errors; }
 
+  /// Builds `desc` and its subtree. Nothing the checks after the build look at points into
+  /// the descriptions: a load may drop them once a root is built.
   SceneObject& object(ObjectSpec& desc, SceneObject* parent) {
     SceneObject& o = scene_.createObject(std::string(desc.name), parent);
     desc.built = &o;
-    if (parent == nullptr) roots_.push_back(&desc);
     o.setTag(std::string(desc.tag));
     o.setLayer(desc.layer);
     o.setLocalPosition(desc.position);
     o.setLocalRotation(desc.rotation);
     o.setLocalScale(desc.scale);
     for (ComponentSpec& c : desc.components) component(c, o);
+    if (desc.target != nullptr) {
+      desc.target->built = &o;
+      for (const ComponentSpec& c : desc.components)
+        desc.target->components.emplace_back(c.key, c.built);
+    }
     for (ObjectSpec* child : desc.children) object(*child, &o);
     if (!desc.active) o.setActive(false);
+    // The scales need no other object: checked now, listed after every other check's errors.
+    if (parent == nullptr) checkScales(desc);
     return o;
   }
 
@@ -78,13 +86,13 @@ class Builder {
   /// in a part that failed would only add errors that follow from the first.
   void finish(bool resolveReferences) {
     if (resolveReferences) {
-      for (const PendingRef& r : refs_) noteErrors(*errors_, *r.field->file, [&] { resolve(r); });
+      for (const PendingRef& r : refs_) noteErrors(*errors_, *r.file, [&] { resolve(r); });
     }
     for (const ComponentSpec* c : components_) {
       checkRequired(*c);
       checkRules(*c);
     }
-    for (const ObjectSpec* root : roots_) checkScales(*root);
+    errors_->append(scaleErrors_);
   }
 
  private:
@@ -92,15 +100,44 @@ class Builder {
     const ValueType* type;
     void* dst;
     std::string text;
-    const FieldSpec* field;
+    const std::string* file;
+    Scope* scope;
     std::string path;
   };
+
+  /// Whether the checks after the build look at components of this type.
+  static bool checkedLater(const TypeInfo& type) {
+    if (!type.rules.empty()) return true;
+    return std::any_of(type.fields.begin(), type.fields.end(),
+                       [](const FieldInfo& info) { return info.required && info.type->isEmpty; });
+  }
+
+  /// A copy of a component's description for the checks after the build, which outlives the
+  /// descriptions of its root. Its values are not kept: the checks see only whether a value
+  /// names nothing.
+  ComponentSpec* keepForChecks(const ComponentSpec& desc) {
+    auto* copy = new (checks_.allocate(sizeof(ComponentSpec), alignof(ComponentSpec)))
+        ComponentSpec(checks_, desc.key, desc.type, desc.file, desc.path);
+    copy->enabled = desc.enabled;
+    copy->built = desc.built;
+    const SpecString* from = nullptr;
+    const SpecString* to = nullptr;
+    for (const FieldSpec& f : desc.fields) {
+      if (f.entry != from) {
+        from = f.entry;
+        to = new (checks_.allocate(sizeof(SpecString), alignof(SpecString)))
+            SpecString(*f.entry, &checks_);
+      }
+      copy->fields.push_back({SpecString(f.name, &checks_), nullptr, f.file, to, f.scope, f.none});
+    }
+    return copy;
+  }
 
   void component(ComponentSpec& desc, SceneObject& o) {
     Component* c = o.addComponent(desc.type->name);
     if (!c) throw SceneError("component type " + desc.type->name + " could not be created");
     desc.built = c;
-    components_.push_back(&desc);
+    if (checkedLater(*desc.type)) components_.push_back(keepForChecks(desc));
     if (!desc.enabled) c->setEnabled(false);
     for (const FieldSpec& f : desc.fields) {
       noteErrors(*errors_, *f.file, [&] { write(*desc.type->field(f.name), f, *c); });
@@ -117,7 +154,7 @@ class Builder {
     ctx.settings = &scene_.settings();
     ctx.deferReference = [this, &f](const ValueType& type, void* dst, const std::string& text,
                                     const std::string& path) {
-      refs_.push_back({&type, dst, text, &f, path});
+      refs_.push_back({&type, dst, text, f.file, f.scope, path});
     };
     ctx.templateExists = [this](const std::string& name) {
       return !files_.templateFile(name).empty();
@@ -184,9 +221,10 @@ class Builder {
     const float parts[2] = {desc.scale.x, desc.scale.y};
     for (std::size_t i = 0; i < 2; ++i) {
       if (parts[i] != 0.0f) continue;
-      errors_->add(dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
-                                 "expected a scale other than 0 (a collider hangs on this object), "
-                                 "found 0"));
+      scaleErrors_.add(
+          dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
+                        "expected a scale other than 0 (a collider hangs on this object), "
+                        "found 0"));
     }
     return colliders;
   }
@@ -225,12 +263,12 @@ class Builder {
   }
 
   [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
-    throw SceneError(dataErrorText(*r.field->file, r.path, message));
+    throw SceneError(dataErrorText(*r.file, r.path, message));
   }
 
-  ObjectSpec& target(const PendingRef& r, const std::string& id) const {
-    auto it = r.field->scope->ids.find(id);
-    if (it == r.field->scope->ids.end()) fail(r, "no object with id \"" + id + "\"");
+  const IdTarget& target(const PendingRef& r, const std::string& id) const {
+    auto it = r.scope->ids.find(id);
+    if (it == r.scope->ids.end()) fail(r, "no object with id \"" + id + "\"");
     return *it->second;
   }
 
@@ -244,7 +282,7 @@ class Builder {
       return;
     }
     std::string id = r.text.substr(0, slash);
-    ObjectSpec& desc = target(r, id);
+    const IdTarget& desc = target(r, id);
     std::string wanted = refTargetName(type);
     if (slash == std::string::npos) {
       Component* c = type.findOn(*desc.built);
@@ -254,8 +292,8 @@ class Builder {
     }
     std::string key = r.text.substr(slash + 1);
     Component* c = nullptr;
-    if (ComponentSpec* cs = desc.component(key)) {
-      c = cs->built;
+    if (Component* keyed = desc.component(key)) {
+      c = keyed;
     } else if (const TypeInfo* base = TypeRegistry::instance().find(key);
                base && base->isInstance) {
       // A base type ("id/Collider") picks the first component of that kind.
@@ -274,8 +312,9 @@ class Builder {
   Scene& scene_;
   ErrorList* errors_;
   std::vector<PendingRef> refs_;
+  SpecArena checks_;
   std::vector<ComponentSpec*> components_;
-  std::vector<const ObjectSpec*> roots_;
+  ErrorList scaleErrors_{false};
   std::set<std::string> controllers_;
   std::set<std::string> materials_;
 };
@@ -423,6 +462,7 @@ bool SceneFile::buildDocument(const Json& doc, Json* release, const std::string&
         }
       }
       if (release != nullptr) (*release)["objects"][index] = nullptr;
+      if (origins_ == nullptr) expander.dropRoot();  // the origins are read from them
     };
     std::vector<ObjectSpec*> roots = expander.scene(doc, file, build);
     const bool whole = errors.empty();

@@ -15,6 +15,12 @@ ComponentSpec* ObjectSpec::component(std::string_view key) {
   return nullptr;
 }
 
+Component* IdTarget::component(std::string_view key) const {
+  for (const auto& [k, c] : components)
+    if (std::string_view(k) == key) return c;
+  return nullptr;
+}
+
 std::string FieldSpec::path() const {
   return jsonPath(*entry, name);
 }
@@ -124,12 +130,12 @@ const std::string& Expander::keepFileName(const std::string& file) {
 }
 
 template <class T>
-T* Expander::make() {
-  return new (arena_.allocate(sizeof(T), alignof(T))) T(arena_);
+T* Expander::make(SpecArena& arena) {
+  return new (arena.allocate(sizeof(T), alignof(T))) T(arena);
 }
 
 Scope& Expander::newScope() {
-  return *make<Scope>();
+  return *make<Scope>(arena_);
 }
 
 std::vector<ObjectSpec*> Expander::scene(const Json& doc, const std::string& f,
@@ -193,8 +199,8 @@ ObjectSpec* Expander::object(const Json& j, const std::string& file, const std::
   if (j.contains("template")) return instance(j, file, path, scope, depth);
   if (++objectCount_ > kMaxObjects)
     fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
-  ObjectSpec* desc = make<ObjectSpec>();
-  desc->layers.push_back({&file, SpecString(path, &arena_), false});
+  ObjectSpec* desc = make<ObjectSpec>(rootArena_);
+  desc->layers.push_back({&file, SpecString(path, &rootArena_), false});
   patch(*desc, j, file, path, scope, PatchKind::Object, depth);
   return desc;
 }
@@ -217,25 +223,25 @@ ObjectSpec* Expander::instance(const Json& j, const std::string& file, const std
   ObjectSpec* root = object(doc, *templateFile, "", local, depth + 1);
   templateStack_.pop_back();
 
-  root->layers.push_back({&file, SpecString(path, &arena_), true});
+  root->layers.push_back({&file, SpecString(path, &rootArena_), true});
   patch(*root, j, file, path, scope, PatchKind::Instance, depth);
   if (path.empty()) {
     // The root of a template file is a variant of another template: it sees the base's ids as
     // its own.
-    for (const auto& [localId, desc] : local.ids) addId(scope, localId, *desc, file, "");
+    for (const auto& [localId, target] : local.ids) addId(scope, localId, *target, file, "");
   }
   if (auto id = j.find("id"); id != j.end() && id->is_string()) {
     // The template's own ids become "<instance id>.<id>" for the file that instances it.
     const std::string& prefix = id->get_ref<const std::string&>();
-    for (const auto& [localId, desc] : local.ids)
-      addId(scope, prefix + "." + std::string(localId), *desc, file, jsonPath(path, "id"));
+    for (const auto& [localId, target] : local.ids)
+      addId(scope, prefix + "." + std::string(localId), *target, file, jsonPath(path, "id"));
   }
   return root;
 }
 
-void Expander::addId(Scope& scope, std::string_view id, ObjectSpec& desc, const std::string& file,
+void Expander::addId(Scope& scope, std::string_view id, IdTarget& target, const std::string& file,
                      const std::string& path) {
-  if (!scope.ids.emplace(id, &desc).second)
+  if (!scope.ids.emplace(id, &target).second)
     fail(file, path, "duplicate id \"" + std::string(id) + "\"");
 }
 
@@ -250,7 +256,8 @@ void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
       if (key == "id") {
         if (!v.is_string() || !isPlainName(v.get_ref<const std::string&>()))
           fail(file, p, "expected an id (letters, digits, '_' or '-'), found " + describeJson(v));
-        addId(scope, v.get<std::string>(), desc, file, p);
+        if (desc.target == nullptr) desc.target = make<IdTarget>(arena_);
+        addId(scope, v.get_ref<const std::string&>(), *desc.target, file, p);
       } else if (key == "template") {
         if (kind == PatchKind::Override)
           fail(file, p, "an override cannot change an object's template");
@@ -341,7 +348,7 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
                         describeJson(j));
   ComponentSpec* c = desc.component(key);
   if (!c) {
-    c = &desc.components.emplace_back(arena_, key, type, &keepFileName(file), path);
+    c = &desc.components.emplace_back(rootArena_, key, type, &keepFileName(file), path);
   }
   const std::string& keptFile = keepFileName(file);
   // The entry's path, once for all its fields: each field's own path is worked out when needed.
@@ -356,9 +363,9 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
         throw DataError(jsonPath(path, name),
                         "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
       if (entry == nullptr)
-        entry = new (arena_.allocate(sizeof(SpecString), alignof(SpecString)))
-            SpecString(path, &arena_);
-      FieldSpec f{SpecString(name, &arena_), &v, &keptFile, entry, &scope};
+        entry = new (rootArena_.allocate(sizeof(SpecString), alignof(SpecString)))
+            SpecString(path, &rootArena_);
+      FieldSpec f{SpecString(name, &rootArena_), &v, &keptFile, entry, &scope};
       if (v.is_null())
         f.none = FieldSpec::None::Null;
       else if (v.is_string() && v.get_ref<const std::string&>().empty())

@@ -59,11 +59,24 @@ struct IdEqual {
   bool operator()(std::string_view a, std::string_view b) const { return a == b; }
 };
 
+/// What a reference by id finds once the object is built. It outlives the object's description,
+/// which a scene load drops once its root entry is built.
+struct IdTarget {
+  explicit IdTarget(SpecArena& arena) : components(&arena) {}
+
+  SceneObject* built = nullptr;
+  /// The built components by key ("Type" or "Type#label"), in the object's order.
+  SpecVector<std::pair<SpecString, Component*>> components;
+
+  /// The component of key `key`, or null.
+  Component* component(std::string_view key) const;
+};
+
 /// The ids visible to the references written in one file: the scene's, or one template
 /// instance's own.
 struct Scope {
   explicit Scope(SpecArena& arena) : ids(&arena) {}
-  std::pmr::unordered_map<SpecString, ObjectSpec*, IdHash, IdEqual> ids;
+  std::pmr::unordered_map<SpecString, IdTarget*, IdHash, IdEqual> ids;
 };
 
 /// One field value as written, with where it was written (for messages and reference scope).
@@ -124,6 +137,8 @@ struct ObjectSpec {
   SpecVector<ComponentSpec> components;
   SpecVector<ObjectSpec*> children;
   SceneObject* built = nullptr;
+  /// What its ids name (null: it has none).
+  IdTarget* target = nullptr;
   /// Where the object is written: its own entry, then the instance entries laid over it.
   struct Layer {
     const std::string* file;
@@ -201,6 +216,11 @@ class Expander {
   /// The root of template `name`, expanded on its own.
   ObjectSpec* templateRoot(std::string_view name);
 
+  /// Drops the descriptions of the scene root entry just expanded (called from RootDone, once
+  /// the entry is built): the ids, the scopes and what the ids name stay. The descriptions of
+  /// every root expanded before are gone too: call it for every root or for none.
+  void dropRoot() { rootArena_.release(); }
+
  private:
   enum class PatchKind { Object, Instance, Override };
 
@@ -208,9 +228,10 @@ class Expander {
                      int depth);
   ObjectSpec* instance(const Json& j, const std::string& file, const std::string& path,
                        Scope& scope, int depth);
-  /// A new description in the arena, never destroyed: it holds nothing the arena does not.
+  /// A new description, never destroyed: it holds nothing its arena does not. Object
+  /// descriptions come from the root arena, what outlives them from the load's.
   template <class T>
-  T* make();
+  T* make(SpecArena& arena);
   void patch(ObjectSpec& desc, const Json& j, const std::string& file, const std::string& path,
              Scope& scope, PatchKind kind, int depth);
   void patchTransform(ObjectSpec& desc, const Json& j, const std::string& file,
@@ -224,7 +245,7 @@ class Expander {
                       const std::string& file, const std::string& path, Scope& scope);
   void applyOverrides(ObjectSpec& root, const Json& j, const std::string& file,
                       const std::string& path, Scope& scope, int depth);
-  void addId(Scope& scope, std::string_view id, ObjectSpec& desc, const std::string& file,
+  void addId(Scope& scope, std::string_view id, IdTarget& target, const std::string& file,
              const std::string& path);
   const Json& templateDoc(const std::string& name, const std::string& file, const std::string& path,
                           const std::string*& templateFile);
@@ -237,6 +258,11 @@ class Expander {
   const ProjectSettings& settings_;
   ErrorList& errors_;
   SpecArena arena_;
+  /// The descriptions of the root entry being expanded, in a first block that serves most roots
+  /// on its own.
+  static constexpr std::size_t kRootBlock = 64 * 1024;
+  std::unique_ptr<std::byte[]> rootBlock_{new std::byte[kRootBlock]};
+  SpecArena rootArena_{rootBlock_.get(), kRootBlock};
   std::map<std::string, std::unique_ptr<Json>> templates_;
   std::deque<std::string> fileNames_;
   std::vector<std::string> templateStack_;
