@@ -156,9 +156,7 @@ class Builder {
                                     const std::string& path) {
       refs_.push_back({&type, dst, text, f.file, f.scope, path});
     };
-    ctx.templateExists = [this](const std::string& name) {
-      return !files_.templateFile(name).empty();
-    };
+    ctx.templateExists = [this](const std::string& name) { return templateExists(name); };
     ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
       if (kind == AssetKind::Material) return loadMaterial(name);
       return kind != AssetKind::AnimatorController || loadController(name, why);
@@ -227,6 +225,15 @@ class Builder {
                         "found 0"));
     }
     return colliders;
+  }
+
+  /// Whether a template of that name has a file, the folders searched once a load for each name
+  /// found.
+  bool templateExists(const std::string& name) {
+    if (templatesFound_.count(name)) return true;
+    if (files_.templateFile(name).empty()) return false;
+    templatesFound_.insert(name);
+    return true;
   }
 
   /// Reads a controller the scene names into the shared library, once a load.
@@ -317,6 +324,7 @@ class Builder {
   ErrorList scaleErrors_{false};
   std::set<std::string> controllers_;
   std::set<std::string> materials_;
+  std::set<std::string> templatesFound_;
 };
 
 /// Hands the places each built object was written in to `origins`.

@@ -182,11 +182,12 @@ const Json& Expander::templateDoc(const std::string& name, const std::string& fi
     std::string error;
     if (!loadJsonFile(found, *doc, error)) throw SceneError(error);
     if (SceneOrigins* origins = files_.origins()) origins->noteFile(found, doc->dump());
-    keepFileName(found);
-    it = templates_.emplace(name, std::move(doc)).first;
+    // The file is kept with the document read from it: the folders are not searched again for
+    // each instance.
+    it = templates_.emplace(name, TemplateDoc{std::move(doc), &keepFileName(found)}).first;
   }
-  templateFile = &keepFileName(files_.templateFile(name));
-  return *it->second;
+  templateFile = it->second.file;
+  return *it->second.doc;
 }
 
 ObjectSpec* Expander::object(const Json& j, const std::string& file, const std::string& path,

@@ -263,7 +263,11 @@ class Expander {
   static constexpr std::size_t kRootBlock = 64 * 1024;
   std::unique_ptr<std::byte[]> rootBlock_{new std::byte[kRootBlock]};
   SpecArena rootArena_{rootBlock_.get(), kRootBlock};
-  std::map<std::string, std::unique_ptr<Json>> templates_;
+  struct TemplateDoc {
+    std::unique_ptr<Json> doc;
+    const std::string* file;
+  };
+  std::map<std::string, TemplateDoc> templates_;
   std::deque<std::string> fileNames_;
   std::vector<std::string> templateStack_;
   std::size_t objectCount_ = 0;
