@@ -332,6 +332,41 @@ RaycastHit castNearest(const Physics& physics, Vec2 start, Vec2 end, LayerMask m
   return query.nearest;
 }
 
+// Below this many colliders on the mask's layers, a yes-or-no cast tests them one by one.
+constexpr std::size_t kFewColliders = 16;
+
+// Whether the cast meets one of the colliders on the mask's layers, each asked as the broad-phase
+// walk asks its fixtures: seen by the query, in the broad phase (its body switched on), hit by
+// Box2D's shape cast of one of its fixtures, then the exact test. The walk would reach every
+// such fixture: a shape that the segment hits lies well inside its fixture's box in the tree.
+bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
+  const Physics::Impl& impl = physics.impl();
+  b2RayCastInput input;
+  input.p1 = query.p1;
+  input.p2 = query.p1 + query.d;
+  input.maxFraction = 1.0f;
+  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
+    if (!query.mask.contains(static_cast<int>(layer))) continue;
+    for (Collider* c : impl.layerColliders[layer]) {
+      if (!impl.accepts(*c, query.mask, physics.queriesHitTriggers)) continue;
+      const detail::ColliderState& state = *Physics::Impl::stateOf(*c);
+      if (!state.body->IsEnabled()) continue;
+      const bool boxHit =
+          std::any_of(state.fixtures.begin(), state.fixtures.end(), [&](b2Fixture* f) {
+            b2RayCastOutput output;
+            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+              if (f->RayCast(&output, input, child)) return true;
+            }
+            return false;
+          });
+      if (!boxHit) continue;
+      query.test(*c);
+      if (query.nearest.collider != nullptr) return true;
+    }
+  }
+  return false;
+}
+
 // Whether castNearest() would find a hit: the same questions, ending at the first yes.
 bool castAny(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
   if (physics.queriesStartInColliders && physics.overlapPoint(start, mask) != nullptr) return true;
@@ -340,6 +375,12 @@ bool castAny(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
   CastQuery query(physics, mask, p1, delta);
   query.nearestOnly = true;
   query.anyOnly = true;
+  std::size_t candidates = 0;
+  const auto& byLayer = physics.impl().layerColliders;
+  for (std::size_t layer = 0; layer < byLayer.size(); ++layer) {
+    if (mask.contains(static_cast<int>(layer))) candidates += byLayer[layer].size();
+  }
+  if (candidates <= kFewColliders) return castAnyOnLayers(physics, query);
   walk(physics, query);
   return query.nearest.collider != nullptr;
 }
