@@ -256,15 +256,15 @@ TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
 TEST(FieldRules, AFullListHoldsTheStructureErrorsOfLaterObjectsBeforeTheValueErrorsOfEarlierOnes) {
   test::expectError("Cannot load scene 'Inline'");
   Runtime rt;
-  // 60 objects with a value out of its rules, then 60 with an unknown property: the list stops at
-  // 100 errors, every structure error first.
+  // 250 objects with a value out of its rules, then 60 with an unknown property: the list stops
+  // at 100 errors, every structure error first.
   std::string text = R"({"objects": [)";
-  for (int i = 0; i < 60; ++i) text += R"({"components": {"RigidBody": {"mass": -1}}},)";
+  for (int i = 0; i < 250; ++i) text += R"({"components": {"RigidBody": {"mass": -1}}},)";
   for (int i = 0; i < 60; ++i) text += std::string(i ? "," : "") + R"({"colour": 1})";
   const std::vector<std::string> lines = linesOf(rt.errorOf(text + "]}"));
   ASSERT_EQ(lines.size(), 101u);
   for (int i = 0; i < 60; ++i)
-    EXPECT_EQ(lines[i], "Inline.json: /objects/" + std::to_string(60 + i) +
+    EXPECT_EQ(lines[i], "Inline.json: /objects/" + std::to_string(250 + i) +
                             "/colour: unknown property (expected id, name, tag, layer, active, "
                             "transform, components, children, template, overrides)");
   for (int i = 0; i < 40; ++i)

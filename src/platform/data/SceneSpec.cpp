@@ -93,6 +93,7 @@ std::string templateChain(const std::vector<std::string>& stack, const std::stri
 }  // namespace
 
 void ErrorList::add(std::string error) {
+  if (!capped_ && errors_.size() >= 2 * kMaxErrors) return;
   if (std::find(errors_.begin(), errors_.end(), error) != errors_.end()) return;
   errors_.push_back(std::move(error));
   if (capped_ && errors_.size() >= kMaxErrors) {

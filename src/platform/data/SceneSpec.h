@@ -170,7 +170,9 @@ inline constexpr std::size_t kMaxErrors = 100;
 class ErrorList {
  public:
   /// A list that stops the load once it is full; `capped` false: one that gathers errors to be
-  /// appended to such a list later (and never throws).
+  /// appended to such a list later. That one never throws and keeps the first 2 * kMaxErrors
+  /// errors: the list it is appended to holds fewer than kMaxErrors, so at most that many of
+  /// them repeat one already listed, and the rest are enough to fill it.
   explicit ErrorList(bool capped = true) : capped_(capped) {}
 
   /// Adds an error in its final form; throws once a capped list is full.
