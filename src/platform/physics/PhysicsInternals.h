@@ -316,7 +316,13 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::vector<WatchedObject> watched;  // by slot
   std::vector<std::uint8_t> marks;     // by slot, whole words; the objects point into it
   std::vector<int> freeSlots;
-  std::unordered_map<const SceneObject*, int> slotOf;
+  /// The object's slot, or -1 when it has none: read from where its sync mark points. (A map
+  /// from object to slot cost a hash look-up with a cache miss for every collider that came and
+  /// went, which grew with the scene.)
+  int slotOf(const SceneObject& o) const {
+    const std::uint8_t* mark = o.syncMark();
+    return mark == nullptr ? -1 : static_cast<int>(mark - marks.data());
+  }
   std::vector<int> raisedSlots;  // scratch of the sync
   /// The object's entry (made on first use), its mark raised.
   WatchedObject& watchObject(SceneObject& o);
