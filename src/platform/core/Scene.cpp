@@ -433,8 +433,8 @@ void SceneRuntime::sweep() {
   if (deadHooks & kHookFrame) std::erase_if(frameList, gone);
   if (deadHooks & kHookPhysicsStep) std::erase_if(physicsList, gone);
   if (deadHooks & kHookAfterFrame) std::erase_if(afterFrameList, gone);
-  for (const std::type_index& type : deadTypes) {
-    if (auto it = byType.find(type); it != byType.end()) std::erase_if(it->second, gone);
+  for (const std::type_info* type : deadTypes) {
+    if (auto it = byType.find(std::type_index(*type)); it != byType.end()) std::erase_if(it->second, gone);
   }
   deadHooks = 0;
   deadTypes.clear();
@@ -511,7 +511,7 @@ void SceneRuntime::destroyComponent(Component& c) {
 
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
-  const std::type_index type(typeid(c));
+  const std::type_info* type = &typeid(c);
   if (std::find(deadTypes.begin(), deadTypes.end(), type) == deadTypes.end())
     deadTypes.push_back(type);
 }

@@ -86,7 +86,10 @@ class SceneRuntime {
   // lists of the hooks the dead override, the lists of their types, the object lists only when
   // an object died.
   std::uint8_t deadHooks = 0;
-  std::vector<std::type_index> deadTypes;
+  // By their type_info's address: comparing two type_index of different types compares their
+  // names, and a scene's teardown made that test for every component against every dead type.
+  // (Should one type have two type_info objects, its list is filtered twice, which is harmless.)
+  std::vector<const std::type_info*> deadTypes;
   bool deadObjects = false;
   void noteDead(const Component& c);
 
