@@ -109,6 +109,8 @@ class SceneRuntime {
   void addRoot(SceneObject& o);
   void removeRoot(SceneObject& o);
   void destroyNow(SceneObject& object);
+  std::vector<SceneObject*> subtreeScratch;  // lent to destroyNow
+  std::vector<Component*> componentScratch;
   /// Drops objects built for a failed load or template: no hook has run on them.
   void discard(const std::vector<SceneObject*>& built);
   void sweep();
