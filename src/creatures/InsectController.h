@@ -75,12 +75,14 @@ class InsectController : public engine::Component {
   void Flip();
   void move();
   void probeGround();
+  bool groundUnder(engine::Vec2 at);
   void setPlayerContacts(bool on);
   bool markersPresent();
 
   engine::Ref<engine::RigidBody> rb;
   engine::Ref<engine::AudioSource> insectAudio;
   engine::Ref<engine::Collider> detectColl;
+  engine::Ref<engine::Collider> groundFound;  // what the ground probe found last time
   bool going = false;
   bool returning = false;
   double startTime = 0.0;

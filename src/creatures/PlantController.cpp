@@ -98,8 +98,8 @@ bool PlantController::lookAlongSight() {
              "the project has no layer named \"Player\"; the plant sees nothing");
     return false;
   }
-  return bool(scene().physics().linecast(from->position().xy(), to->position().xy(),
-                                         engine::LayerMask::of(layer)));
+  return scene().physics().linecastAny(from->position().xy(), to->position().xy(),
+                                       engine::LayerMask::of(layer));
 }
 
 engine::Sequence PlantController::PlantAttack() {

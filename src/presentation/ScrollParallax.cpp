@@ -141,34 +141,35 @@ void ScrollParallax::drift(Row& row, float dx) const {
   if (speed == 0.0f || dx == 0.0f) return;
   // The row is laid again from its left tile, so rounding never opens seams between tiles.
   const Tiles& tiles = tilesOf(row);
+  const int n = tileCount();
   if (underOnePlainParent(tiles)) {
     // A world distance is the same local distance here: the tiles move through their local
     // positions, with no round trip through the world and back for each.
-    const float leftX = tiles[row.leftIndex]->localPosition().x + dx * speed;
-    for (int i = 0; i < tileCount(); ++i) {
-      engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
-      Vec3 p = tile.localPosition();
+    const float leftX = tile(tiles, row.leftIndex).localPosition().x + dx * speed;
+    for (int i = 0, k = row.leftIndex; i < n; ++i, k = k + 1 == n ? 0 : k + 1) {
+      engine::SceneObject& t = tile(tiles, k);
+      Vec3 p = t.localPosition();
       p.x = leftX + backgroundSize * static_cast<float>(i);
-      tile.setLocalPosition(p);
+      t.setLocalPosition(p);
     }
     return;
   }
-  const float leftX = tiles[row.leftIndex]->position().x + dx * speed;
-  for (int i = 0; i < tileCount(); ++i) {
-    engine::SceneObject& tile = *tiles[(row.leftIndex + i) % tileCount()];
-    Vec3 p = tile.position();
+  const float leftX = tile(tiles, row.leftIndex).position().x + dx * speed;
+  for (int i = 0, k = row.leftIndex; i < n; ++i, k = k + 1 == n ? 0 : k + 1) {
+    engine::SceneObject& t = tile(tiles, k);
+    Vec3 p = t.position();
     p.x = leftX + backgroundSize * static_cast<float>(i);
-    tile.setPosition(p);
+    t.setPosition(p);
   }
 }
 
 bool ScrollParallax::underOnePlainParent(const Tiles& tiles) {
   // Usually all of them under the root, which is neither turned nor scaled.
-  const engine::SceneObject* parent = tiles.front()->parent();
+  const engine::SceneObject* parent = tile(tiles, 0).parent();
   if (parent && (parent->rotation() != 0.0f || parent->lossyScale() != Vec3(1.0f, 1.0f, 1.0f)))
     return false;
-  for (const auto& tile : tiles) {
-    if (tile->parent() != parent) return false;
+  for (const auto& t : tiles) {
+    if (t.ptrUnchecked()->parent() != parent) return false;
   }
   return true;
 }
@@ -181,18 +182,22 @@ void ScrollParallax::recycle(Row& row, float cameraX) const {
   // A camera that jumped further than a whole row has it carried over in whole row lengths
   // first, which keeps every tile's place in the row.
   const float period = backgroundSize * static_cast<float>(tileCount());
-  const float middle = (tileX(row, row.leftIndex) + tileX(row, row.rightIndex)) * 0.5f;
+  // The ends are read once and again only after a tile moved.
+  float leftX = tileX(row, row.leftIndex);
+  float rightX = tileX(row, row.rightIndex);
+  const float middle = (leftX + rightX) * 0.5f;
   if (std::fabs(cameraX - middle) > period + keep) {
     const float shift = std::round((cameraX - middle) / period) * period;
-    for (const auto& tile : tilesOf(row)) {
-      Vec3 p = tile->position();
+    for (const auto& t : tilesOf(row)) {
+      engine::SceneObject& moved = *t.ptrUnchecked();
+      Vec3 p = moved.position();
       p.x += shift;
-      tile->setPosition(p);
+      moved.setPosition(p);
     }
+    leftX = tileX(row, row.leftIndex);
+    rightX = tileX(row, row.rightIndex);
   }
   for (int pass = 0; pass < tileCount(); ++pass) {
-    const float leftX = tileX(row, row.leftIndex);
-    const float rightX = tileX(row, row.rightIndex);
     if (cameraX < leftX + viewZone && cameraX < rightX - keep) {
       ScrollLeft(row);
     } else if (cameraX > rightX - viewZone && cameraX > leftX + keep) {
@@ -200,17 +205,19 @@ void ScrollParallax::recycle(Row& row, float cameraX) const {
     } else {
       return;
     }
+    leftX = tileX(row, row.leftIndex);
+    rightX = tileX(row, row.rightIndex);
   }
 }
 
 float ScrollParallax::tileX(const Row& row, int index) const {
-  return tilesOf(row)[index]->position().x;
+  return tile(tilesOf(row), index).position().x;
 }
 
 void ScrollParallax::ScrollLeft(Row& row) const {
   const Tiles& tiles = tilesOf(row);
-  engine::SceneObject& moved = *tiles[row.rightIndex];
-  const float x = tiles[row.leftIndex]->position().x - backgroundSize;
+  engine::SceneObject& moved = tile(tiles, row.rightIndex);
+  const float x = tile(tiles, row.leftIndex).position().x - backgroundSize;
   moved.setPosition(Vec3(x, moved.position().y, depthOf(row)));
   row.leftIndex = row.rightIndex;
   --row.rightIndex;
@@ -219,8 +226,8 @@ void ScrollParallax::ScrollLeft(Row& row) const {
 
 void ScrollParallax::ScrollRight(Row& row) const {
   const Tiles& tiles = tilesOf(row);
-  engine::SceneObject& moved = *tiles[row.leftIndex];
-  const float x = tiles[row.rightIndex]->position().x + backgroundSize;
+  engine::SceneObject& moved = tile(tiles, row.leftIndex);
+  const float x = tile(tiles, row.rightIndex).position().x + backgroundSize;
   moved.setPosition(Vec3(x, moved.position().y, depthOf(row)));
   row.rightIndex = row.leftIndex;
   ++row.leftIndex;

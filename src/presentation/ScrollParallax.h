@@ -83,6 +83,13 @@ class ScrollParallax : public engine::Component {
   float depthOf(const Row& row) const;
   float speedOf(const Row& row) const;
   int tileCount() const { return static_cast<int>(layers_one.size()); }
+  /// A tile of a row during onFrame, after problem() found every tile alive: nothing the frame
+  /// does to the tiles destroys one (a transform write runs no hooks), and a destroyed object's
+  /// memory lasts to the end of the frame anyway, so the tile is taken without reading its
+  /// handle's liveness flag again at every use (a separate allocation per tile).
+  static engine::SceneObject& tile(const Tiles& tiles, int index) {
+    return *tiles[static_cast<std::size_t>(index)].ptrUnchecked();
+  }
 
   /// Distance from an end tile at which recycling starts.
   float viewZone = kViewZone;

@@ -113,9 +113,7 @@ void PlayerRope::onCreate() {
 }
 
 void PlayerRope::onAfterFrame() {
-  isGroundedRope = needed(groundState, "groundState") &&
-                   scene().physics().overlapCircle(groundState->position().xy(), ratioState,
-                                                   groundLayer) != nullptr;
+  isGroundedRope = testGroundRope();
   if (onRope) {
     if (heldLinkLost()) {
       letGoOfLostLink();
@@ -126,6 +124,21 @@ void PlayerRope::onAfterFrame() {
     }
   }
   if (oneJumpFalling_) PlayerFalling();
+}
+
+// Asked every frame from nearly the same place: the collider found last time is tested first,
+// and the world is searched only when that one no longer overlaps. The answer (whether anything
+// on the ground layers overlaps) is the search's either way.
+bool PlayerRope::testGroundRope() {
+  if (!needed(groundState, "groundState")) return false;
+  const engine::Physics& physics = scene().physics();
+  const engine::Vec2 at = groundState->position().xy();
+  if (const engine::Collider* last = groundFound.get();
+      last && physics.overlapsCircle(*last, at, ratioState, groundLayer))
+    return true;
+  engine::Collider* found = physics.overlapCircle(at, ratioState, groundLayer);
+  groundFound.reset(found);
+  return found != nullptr;
 }
 
 void PlayerRope::PlayerFalling() {

@@ -112,6 +112,7 @@ class PlayerRope : public engine::Component {
   void MoveDown();
   void glide(bool up);
   void PlayerFalling();
+  bool testGroundRope();
   bool heldLinkLost() const;
   void letGoOfLostLink();
   engine::Sequence Jump();
@@ -147,6 +148,7 @@ class PlayerRope : public engine::Component {
   float swipeValueHorRope = 0.0f;
   float swipeValueVerRope = 0.0f;
   float ratioState = 0.05f;
+  engine::Ref<engine::Collider> groundFound;  // what the rope's ground test found last time
   float speedDown = 1.6f;
   float speedUp = 1.3f;
   double startTime = 0.0;

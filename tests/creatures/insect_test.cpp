@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "creature_world.h"
 #include "creatures/InsectAnimBehavior.h"
 #include "platform/data/AnimatorControllerFile.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
@@ -210,6 +215,38 @@ TEST(InsectAnimation, StateBehavioursAreReadCheckedAndWrittenBack) {
         engine::readAnimatorController(doc(bad.behaviour), "Insect.json", "Insect", out, error));
     EXPECT_NE(error.find(std::string("Insect.json: ") + bad.path), std::string::npos) << error;
     EXPECT_NE(error.find(bad.says), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The ground probe remembers what the insect stood on; ground that goes away under it, in any of
+// the ways it can, is no longer found the very next frame.
+TEST(Insect, GroundTakenAwayUnderItIsNoLongerFound) {
+  const std::vector<std::pair<const char*, std::function<void(engine::Collider&)>>> ways{
+      {"switched off", [](engine::Collider& c) { c.setEnabled(false); }},
+      {"its object deactivated", [](engine::Collider& c) { c.object().setActive(false); }},
+      {"moved away",
+       [](engine::Collider& c) {
+         c.object().setPosition(c.object().position() + Vec3(0.0f, -50.0f, 0.0f));
+       }},
+      {"destroyed", [](engine::Collider& c) { c.scene().destroy(c.object()); }},
+  };
+  for (const auto& [way, takeAway] : ways) {
+    SCOPED_TRACE(way);
+    CreatureWorld w;
+    w.step(3);
+    ASSERT_TRUE(w.insect().isGrounded);
+    const Vec3 feet = w.insect().groundState->position();
+    engine::Collider* ground = w.scene().physics().overlapCapsule(
+        Vec2(feet.x, feet.y), w.insect().groundStateSize, engine::CapsuleDirection::Horizontal,
+        0.0f, w.insect().groundLayer);
+    ASSERT_NE(ground, nullptr);
+    takeAway(*ground);
+    w.step();
+    EXPECT_FALSE(w.insect().isGrounded);
   }
 }
 

@@ -211,6 +211,71 @@ TEST(PhysicsQueries, CastsReturnTheNearestHitOrAllHitsInOrder) {
   EXPECT_EQ(physics.raycast({2.0f, 0.0f}, {1.0f, 0.0f}).collider->object().name(), "Far");
 }
 
+// The yes-or-no cast answers as the nearest-hit cast does, though it stops at the first hit it
+// comes across, and tests the colliders of a layer that holds few one by one instead of walking
+// the broad phase: segments swept through boxes, a trigger, a ball, a body and a row of many
+// posts on several layers, under masks, from inside colliders, of no length, with triggers or
+// starts inside not seen, and after colliders changed layer, were switched off or destroyed.
+TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
+  Scene scene;
+  RigidBody* crate = nullptr;
+  scene.build([&] {
+    addGround(scene, "Floor", {0.0f, -0.5f}, {8.0f, 1.0f}, 3);
+    addGround(scene, "Post", {1.0f, 1.0f}, {0.5f, 2.0f}, 4);
+    addZone(scene, "Zone", {-2.0f, 1.0f}, {1.0f, 1.0f}, 5);
+    crate = &addBox(scene, "Crate", {2.5f, 0.5f}, {1.0f, 1.0f}, 5);
+    SceneObject& ball = scene.createObject("Ball");
+    ball.setLayer(6);
+    ball.setPosition({-1.0f, 2.5f, 0.0f});
+    ball.addComponent<CircleCollider>().setRadius(0.5f);
+    for (int i = 0; i < 24; ++i) {  // more than a layer's few
+      addGround(scene, "Row" + std::to_string(i), {-4.0f + 0.35f * float(i), 3.5f}, {0.1f, 0.6f},
+                8);
+    }
+  });
+  scene.advance(2);
+  engine::Physics& physics = scene.physics();
+  const LayerMask masks[] = {LayerMask::all(), LayerMask::of(3), LayerMask::of(5),
+                             LayerMask::of(6), LayerMask::of(8), LayerMask::of(9)};
+  int hits = 0, misses = 0;
+  auto agree = [&](const char* state) {
+    for (const LayerMask mask : masks) {
+      for (float x = -4.0f; x <= 4.0f; x += 0.5f) {
+        for (float y : {-0.5f, 0.0f + kGap, 1.0f, 2.5f, 3.5f}) {
+          const Vec2 from{x, y};
+          for (const Vec2 to : {Vec2{-x, 2.0f - y}, Vec2{x + 3.0f, y}, Vec2{x, y - 3.0f}, from}) {
+            const bool nearest = bool(physics.linecast(from, to, mask));
+            EXPECT_EQ(physics.linecastAny(from, to, mask), nearest)
+                << state << ": from " << x << ", " << y << " to " << to.x << ", " << to.y
+                << " mask " << mask.bits;
+            (nearest ? hits : misses) += 1;
+          }
+        }
+      }
+    }
+  };
+  agree("all seen");
+  physics.queriesHitTriggers = false;
+  agree("triggers not seen");
+  physics.queriesHitTriggers = true;
+  physics.queriesStartInColliders = false;
+  agree("starts inside not seen");
+  physics.queriesStartInColliders = true;
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(misses, 0);
+
+  // The layer lists follow the colliders.
+  scene.find("Ball")->setLayer(3);
+  crate->object().setLayer(8);
+  scene.find("Row3")->setLayer(6);
+  agree("layers changed");
+  scene.find("Post")->getComponent<Collider>()->setEnabled(false);
+  scene.destroy(*scene.find("Zone"));
+  scene.find("Row5")->setActive(false);
+  scene.advance(1);
+  agree("some switched off or gone");
+}
+
 TEST(PhysicsQueries, MasksTriggersAndSwitchedOffCollidersDecideWhatIsSeen) {
   Scene scene;
   BoxCollider *solid = nullptr, *zone = nullptr;

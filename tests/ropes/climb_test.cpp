@@ -2,6 +2,9 @@
 // game's own character and vine templates.
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "climb_fixture.h"
 #include "platform/animation/Animator.h"
@@ -9,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/Physics.h"
 #include "ropes/UseLineRenderer.h"
 
 namespace climbtest {
@@ -385,6 +389,35 @@ TEST(Climb, ARopeWithoutTheBuiltLayoutIsReportedOnceAndNotCaught) {
   for (const auto& line : w.log().lines())
     if (line.text.find("The rope \"Bare Rope\" cannot be caught") != std::string::npos) ++reports;
   EXPECT_EQ(reports, 1);
+}
+
+// The rope's ground test remembers what the feet stood on; ground that goes away under them, in
+// any of the ways it can, is no longer found the very next frame.
+TEST(Climb, TheRopesGroundTestNoLongerFindsGroundTakenAway) {
+  const std::vector<std::pair<const char*, std::function<void(engine::Collider&)>>> ways{
+      {"switched off", [](engine::Collider& c) { c.setEnabled(false); }},
+      {"its object deactivated", [](engine::Collider& c) { c.object().setActive(false); }},
+      {"moved away",
+       [](engine::Collider& c) {
+         c.object().setPosition(c.object().position() + Vec3(0.0f, -50.0f, 0.0f));
+       }},
+      {"destroyed", [](engine::Collider& c) { c.scene().destroy(c.object()); }},
+  };
+  for (const auto& [way, takeAway] : ways) {
+    SCOPED_TRACE(way);
+    ClimbWorld w;
+    ASSERT_TRUE(w.loaded());
+    w.placeFeet(w.marker("Start"));
+    w.step(30);
+    ASSERT_TRUE(w.rope().isGroundedRope);
+    const Vec3 feet = w.rope().groundState->position();
+    engine::Collider* ground =
+        w.scene().physics().overlapPoint(Vec2(feet.x, feet.y - 0.02f), w.rope().groundLayer);
+    ASSERT_NE(ground, nullptr);
+    takeAway(*ground);
+    w.step();
+    EXPECT_FALSE(w.rope().isGroundedRope);
+  }
 }
 
 }  // namespace

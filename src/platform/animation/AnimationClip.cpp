@@ -228,6 +228,15 @@ AnimatedValue readAnimated(const CurveTarget& target, CurveProperty property) {
 
 namespace {
 
+// A colour channel of 0..1 as a byte, rounded half away from zero as std::lround rounds, without
+// the library call (a frame writes a fade's alpha every frame). The scaled value lies in
+// [0, 255]; adding a half in double is exact there, so truncating the sum rounds exactly as
+// lround does. A value that is not a number gives 0, as lround's result cast to a byte did.
+std::uint8_t colorByte(float value) {
+  const float f = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+  return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(f * 255.0f) + 0.5));
+}
+
 // Only changes are written: a physics object is marked for the next step by every write.
 void writeNumber(const CurveTarget& target, CurveProperty property, float value) {
   SceneObject* o = target.object.get();
@@ -272,8 +281,7 @@ void writeNumber(const CurveTarget& target, CurveProperty property, float value)
       break;
     default:
       if (Color* c = colorIn(target)) {
-        const float f = std::clamp(value, 0.0f, 1.0f);
-        *channel(*c, property) = static_cast<std::uint8_t>(std::lround(f * 255.0f));
+        *channel(*c, property) = colorByte(value);
       }
       break;
   }

@@ -176,8 +176,15 @@ void Animator::onCreate() {
 
 // Looks the controller up by name when first needed and again whenever the name changes, so a
 // name set after the component was added still counts.
-void Animator::resolve() {
+// Runs at every frame and every parameter access: the check that the name is still the one
+// resolved is kept apart from the lookup, so that it inlines into its callers without the set-up
+// the lookup and restart need.
+inline void Animator::resolve() {
   if (codeController_ || (resolved_ && resolvedName_ == controller.name)) return;
+  resolveAgain();
+}
+
+void Animator::resolveAgain() {
   resolved_ = true;
   resolvedName_ = controller.name;
   controller_ = controller.empty() ? nullptr : AnimatorLibrary::global().find(controller.name);

@@ -206,6 +206,8 @@ class Animator : public Component {
 
   bool ready();
   void resolve();
+  /// The lookup of the named controller, when resolve() finds the name changed (or unresolved).
+  [[gnu::noinline]] void resolveAgain();
   void restart();
   Value* param(std::string_view name, AnimatorParameterType type);
   Value* param(AnimatorParameterId& id, AnimatorParameterType type);

@@ -103,7 +103,16 @@ void SceneObject::updateActiveInHierarchy() {
 void SceneObject::markTransformChanged() {
   known_ = 0;
   markForSync();
-  for (SceneObject* child : children_) child->markTransformChanged();
+  for (SceneObject* child : children_) {
+    // Most children are leaves (a background tile, a sprite on a bone): they are marked here,
+    // without a call whose set-up costs more than the marking itself.
+    if (child->children_.empty()) {
+      child->known_ = 0;
+      child->markForSync();
+    } else {
+      child->markTransformChanged();
+    }
+  }
 }
 
 // Every transform write passes here, so the usual case, every part finite and within reach, is

@@ -171,7 +171,34 @@ void Physics::Impl::addCollider(Collider& c) {
   attach(c);
 }
 
+static_assert(std::tuple_size_v<decltype(Physics::Impl::layerColliders)> ==
+              ProjectSettings::kLayers);
+
+void Physics::Impl::listOnLayer(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  if (s.listedLayer == s.layer) return;
+  unlistFromLayer(c);
+  std::vector<Collider*>& list = layerColliders[static_cast<std::size_t>(s.layer)];
+  s.listedLayer = s.layer;
+  s.listedAt = static_cast<int>(list.size());
+  list.push_back(&c);
+}
+
+void Physics::Impl::unlistFromLayer(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  if (s.listedLayer < 0) return;
+  std::vector<Collider*>& list = layerColliders[static_cast<std::size_t>(s.listedLayer)];
+  const auto i = static_cast<std::size_t>(s.listedAt);
+  Collider* last = list.back();
+  list[i] = last;
+  last->state_->listedAt = static_cast<int>(i);
+  list.pop_back();
+  s.listedLayer = -1;
+  s.listedAt = -1;
+}
+
 void Physics::Impl::removeCollider(Collider& c) {
+  unlistFromLayer(c);
   detach(c);
   const auto i = static_cast<std::size_t>(c.state_->index);
   Collider* last = colliders.back();
@@ -214,6 +241,7 @@ void Physics::Impl::attachExcluding(Collider& c, const RigidBody* excluded) {
   }
   s.placement = placementOf(c, rb, s.fullLevels);
   s.layer = o.layer();
+  listOnLayer(c);
   c.changes_ = 0;  // built from the settings as they are
 
   detail::ShapeBuild& build = shapeScratch;
@@ -274,6 +302,7 @@ void Physics::Impl::attachShared(Collider& c) {
   s.placement = worldPlacementOf(o);
   s.fullLevels = detail::PoseWatch::kAll;
   s.layer = o.layer();
+  listOnLayer(c);
   c.changes_ = 0;
 
   detail::ShapeBuild& build = shapeScratch;
@@ -515,6 +544,7 @@ void Physics::Impl::syncCollider(Collider& c) {
   }
   if (o.layer() != s.layer) {
     s.layer = o.layer();
+    listOnLayer(c);
     refilter(c);
   }
 }

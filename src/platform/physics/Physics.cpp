@@ -145,6 +145,7 @@ Physics::Impl::Impl(Scene& s) : scene(s), world(toB2(s.settings().gravity)) {
       auto* collider = dynamic_cast<Collider*>(c.get());
       if (collider != nullptr && collider->state_ && collider->state_->layer != o.layer()) {
         collider->state_->layer = o.layer();
+        listOnLayer(*collider);
         refilter(*collider);
       }
     }

@@ -132,6 +132,9 @@ class Physics {
                                      LayerMask mask = LayerMask::all()) const;
   /// The nearest hit on the segment from `start` to `end`.
   RaycastHit linecast(Vec2 start, Vec2 end, LayerMask mask = LayerMask::all()) const;
+  /// Whether the segment meets anything: bool(linecast(start, end, mask)), but the search ends
+  /// at the first hit it comes across (a sight line asked every frame needs no nearest hit).
+  bool linecastAny(Vec2 start, Vec2 end, LayerMask mask = LayerMask::all()) const;
   std::vector<RaycastHit> linecastAll(Vec2 start, Vec2 end,
                                       LayerMask mask = LayerMask::all()) const;
 

@@ -363,14 +363,19 @@ bool segmentsCross(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2) {
          ((d3 > 0.0f && d4 < 0.0f) || (d3 < 0.0f && d4 > 0.0f));
 }
 
-/// The squared distance between segments p1-p2 and q1-q2 (either may be a point): 0 when they
-/// cross, else the nearest of their endpoints to the other segment.
-float segmentDistanceSquared(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2) {
-  if (segmentsCross(p1, p2, q1, q2)) return 0.0f;
-  return std::min({b2DistanceSquared(p1, closestOnSegment(p1, q1, q2)),
-                   b2DistanceSquared(p2, closestOnSegment(p2, q1, q2)),
-                   b2DistanceSquared(q1, closestOnSegment(q1, p1, p2)),
-                   b2DistanceSquared(q2, closestOnSegment(q2, p1, p2))});
+/// Whether segments p1-p2 and q1-q2 (either may be a point) come within sqrt(reach2) of each
+/// other: they cross, or an endpoint of one lies that near the other. The distances are asked
+/// one at a time and the first that answers ends it: a probe touching a surface is usually near
+/// enough by its first end already. A first distance that is NaN answers no, as the minimum of
+/// the four would.
+bool segmentsWithin(b2Vec2 p1, b2Vec2 p2, b2Vec2 q1, b2Vec2 q2, float reach2) {
+  const float first = b2DistanceSquared(p1, closestOnSegment(p1, q1, q2));
+  if (first <= reach2) return true;
+  if (segmentsCross(p1, p2, q1, q2)) return true;
+  if (std::isnan(first)) return false;
+  return b2DistanceSquared(p2, closestOnSegment(p2, q1, q2)) <= reach2 ||
+         b2DistanceSquared(q1, closestOnSegment(q1, p1, p2)) <= reach2 ||
+         b2DistanceSquared(q2, closestOnSegment(q2, p1, p2)) <= reach2;
 }
 
 /// Whether segment a-b (or a point) comes within `reach` of a counter-clockwise convex polygon.
@@ -398,8 +403,7 @@ bool segmentNearPolygon(b2Vec2 a, b2Vec2 b, std::span<const b2Vec2> polygon, flo
   // The nearest points lie on an edge that some part of the segment lies beyond (a crossing
   // edge is one of them).
   for (std::size_t i = 0; i < polygon.size(); ++i) {
-    if (facing[i] &&
-        segmentDistanceSquared(a, b, polygon[i], polygon[(i + 1) % polygon.size()]) <= reach2) {
+    if (facing[i] && segmentsWithin(a, b, polygon[i], polygon[(i + 1) % polygon.size()], reach2)) {
       return true;
     }
   }
@@ -449,7 +453,7 @@ bool partsOverlap(const ExactPart& a, const b2Transform& xa, const ExactPart& b,
     const float reach = round.radius + other.radius + kTouching;
     if (other.count <= 2) {
       const b2Vec2 o2 = other.count == 2 ? placed[1] : placed[0];
-      return segmentDistanceSquared(r1, r2, placed[0], o2) <= reach * reach;
+      return segmentsWithin(r1, r2, placed[0], o2, reach * reach);
     }
     return segmentNearPolygon(
         r1, r2, std::span(placed.data(), static_cast<std::size_t>(other.count)), reach);

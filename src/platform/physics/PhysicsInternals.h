@@ -213,6 +213,8 @@ struct ColliderState {
   Vec2 bodyPos;                  // own static body: the object's pose it was placed at
   float bodyRot = 0.0f;
   int layer = 0;
+  int listedLayer = -1;  // the layer whose list in Impl::layerColliders holds it; -1: none
+  int listedAt = -1;     // its index in that list
 };
 
 struct BodyState {
@@ -289,6 +291,13 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   };
   std::vector<BodyEntry> bodies;
   std::vector<Collider*> colliders;  // every collider in the world
+  // The colliders by layer (their state's layer, which follows the object's at once): a
+  // yes-or-no cast for a layer with few colliders (a sight line looking for the character) tests
+  // those instead of walking the broad phase along the whole segment.
+  std::array<std::vector<Collider*>, 16> layerColliders;
+  /// Puts the collider on the list of its state's layer (off the one it was on).
+  void listOnLayer(Collider& c);
+  void unlistFromLayer(Collider& c);
   // Counts the bodies made and taken away: a collider whose chain of objects is the same as when
   // its body was resolved, with no body made or gone since, still belongs to the same one.
   std::uint64_t bodyChanges = 0;

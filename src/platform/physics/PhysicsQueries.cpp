@@ -196,7 +196,7 @@ bool Physics::overlapsCapsule(const Collider& collider, Vec2 center, Vec2 size,
 // ---- casts ----
 
 /// Every collider a segment meets, with the exact entry point.
-struct CastQuery : b2RayCastCallback {
+struct CastQuery {
   const Physics& physics;
   LayerMask mask;
   b2Vec2 p1, d;
@@ -205,6 +205,8 @@ struct CastQuery : b2RayCastCallback {
   /// Keeps only the nearest hit, in `nearest`, and no list (the single-hit casts, which run
   /// every frame for sight lines, allocate nothing).
   bool nearestOnly = false;
+  /// Ends the walk at the first hit (a yes-or-no cast); `nearest` holds that hit.
+  bool anyOnly = false;
   RaycastHit nearest;
 
   CastQuery(const Physics& p, LayerMask m, b2Vec2 start, b2Vec2 delta)
@@ -246,15 +248,50 @@ struct CastQuery : b2RayCastCallback {
     }
   }
 
-  float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
-    Collider* c = colliderOf(fixture);
-    if (c == nullptr || !physics.impl().accepts(*c, mask, physics.queriesHitTriggers)) return -1.0f;
-    if (nearestOnly || !seen(c)) test(*c);
-    return 1.0f;  // go on: the exact entry decides, not Box2D's order
+  /// A fixture of `c` that Box2D's shape test hits. The walk goes on (the exact entry decides,
+  /// not Box2D's order), unless a yes-or-no cast has its answer.
+  float report(Collider& c) {
+    if (nearestOnly || !seen(&c)) test(c);
+    return anyOnly && nearest.collider != nullptr ? 0.0f : 1.0f;
   }
 };
 
 namespace {
+
+/// Walks Box2D's broad phase along the segment as b2World::RayCast does: the same fixtures in
+/// the same order, each tested with Box2D's own shape cast before the exact test. What differs
+/// is the order of the two cheap questions: whether the query sees the fixture's collider at all
+/// (its layer in the mask, a trigger seen, its object active) is asked first, so a fixture the
+/// mask leaves out (most of them, for a sight line looking for the character) costs no shape
+/// cast. The ray is never shortened (every hit returns 1 or ends the walk), so leaving out a
+/// fixture changes nothing for the others.
+struct CastWalk {
+  const b2BroadPhase& broadPhase;
+  CastQuery& query;
+
+  float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+    b2Fixture* fixture = proxy->fixture;
+    Collider* c = colliderOf(fixture);
+    const Physics& physics = query.physics;
+    if (c == nullptr || !physics.impl().accepts(*c, query.mask, physics.queriesHitTriggers))
+      return -1.0f;
+    b2RayCastOutput output;
+    if (!fixture->RayCast(&output, input, proxy->childIndex)) return -1.0f;
+    return query.report(*c);
+  }
+};
+
+/// Runs the query along its segment, which must have a length.
+void walk(const Physics& physics, CastQuery& query) {
+  const b2BroadPhase& broadPhase = physics.impl().world.GetContactManager().m_broadPhase;
+  CastWalk walker{broadPhase, query};
+  b2RayCastInput input;
+  input.p1 = query.p1;
+  input.p2 = query.p1 + query.d;
+  input.maxFraction = 1.0f;
+  broadPhase.RayCast(&walker, input);
+}
 
 std::vector<RaycastHit> cast(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
   const b2Vec2 p1 = toB2(start), delta = toB2(end - start);
@@ -269,7 +306,7 @@ std::vector<RaycastHit> cast(const Physics& physics, Vec2 start, Vec2 end, Layer
       query.hits.push_back(h);
     }
   }
-  if (delta.LengthSquared() > 0.0f) physics.impl().world.RayCast(&query, p1, p1 + delta);
+  if (delta.LengthSquared() > 0.0f) walk(physics, query);
   std::stable_sort(
       query.hits.begin(), query.hits.end(),
       [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -291,8 +328,61 @@ RaycastHit castNearest(const Physics& physics, Vec2 start, Vec2 end, LayerMask m
   const b2Vec2 p1 = toB2(start), delta = toB2(end - start);
   CastQuery query(physics, mask, p1, delta);
   query.nearestOnly = true;
-  if (delta.LengthSquared() > 0.0f) physics.impl().world.RayCast(&query, p1, p1 + delta);
+  if (delta.LengthSquared() > 0.0f) walk(physics, query);
   return query.nearest;
+}
+
+// Below this many colliders on the mask's layers, a yes-or-no cast tests them one by one.
+constexpr std::size_t kFewColliders = 16;
+
+// Whether the cast meets one of the colliders on the mask's layers, each asked as the broad-phase
+// walk asks its fixtures: seen by the query, in the broad phase (its body switched on), hit by
+// Box2D's shape cast of one of its fixtures, then the exact test. The walk would reach every
+// such fixture: a shape that the segment hits lies well inside its fixture's box in the tree.
+bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
+  const Physics::Impl& impl = physics.impl();
+  b2RayCastInput input;
+  input.p1 = query.p1;
+  input.p2 = query.p1 + query.d;
+  input.maxFraction = 1.0f;
+  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
+    if (!query.mask.contains(static_cast<int>(layer))) continue;
+    for (Collider* c : impl.layerColliders[layer]) {
+      if (!impl.accepts(*c, query.mask, physics.queriesHitTriggers)) continue;
+      const detail::ColliderState& state = *Physics::Impl::stateOf(*c);
+      if (!state.body->IsEnabled()) continue;
+      const bool boxHit =
+          std::any_of(state.fixtures.begin(), state.fixtures.end(), [&](b2Fixture* f) {
+            b2RayCastOutput output;
+            for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+              if (f->RayCast(&output, input, child)) return true;
+            }
+            return false;
+          });
+      if (!boxHit) continue;
+      query.test(*c);
+      if (query.nearest.collider != nullptr) return true;
+    }
+  }
+  return false;
+}
+
+// Whether castNearest() would find a hit: the same questions, ending at the first yes.
+bool castAny(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
+  if (physics.queriesStartInColliders && physics.overlapPoint(start, mask) != nullptr) return true;
+  const b2Vec2 p1 = toB2(start), delta = toB2(end - start);
+  if (!(delta.LengthSquared() > 0.0f)) return false;
+  CastQuery query(physics, mask, p1, delta);
+  query.nearestOnly = true;
+  query.anyOnly = true;
+  std::size_t candidates = 0;
+  const auto& byLayer = physics.impl().layerColliders;
+  for (std::size_t layer = 0; layer < byLayer.size(); ++layer) {
+    if (mask.contains(static_cast<int>(layer))) candidates += byLayer[layer].size();
+  }
+  if (candidates <= kFewColliders) return castAnyOnLayers(physics, query);
+  walk(physics, query);
+  return query.nearest.collider != nullptr;
 }
 
 Vec2 castEnd(Vec2 origin, Vec2 direction, float distance) {
@@ -313,6 +403,10 @@ std::vector<RaycastHit> Physics::raycastAll(Vec2 origin, Vec2 direction, float d
 
 RaycastHit Physics::linecast(Vec2 start, Vec2 end, LayerMask mask) const {
   return castNearest(*this, start, end, mask);
+}
+
+bool Physics::linecastAny(Vec2 start, Vec2 end, LayerMask mask) const {
+  return castAny(*this, start, end, mask);
 }
 
 std::vector<RaycastHit> Physics::linecastAll(Vec2 start, Vec2 end, LayerMask mask) const {
