@@ -251,6 +251,37 @@ TEST(Lifecycle, DestroyingFromInsideAHookIsSafe) {
   EXPECT_LE(j.count("Victim.frame"), 1);
 }
 
+// Destroys another object from inside its own onDestroy.
+class DestroysOnDestroy : public Component {
+ public:
+  Ref<SceneObject> other;
+  void onDestroy() override {
+    if (other) scene().destroy(*other);
+  }
+};
+
+TEST(Lifecycle, ADestroyFromInsideATeardownHookLeavesTheOuterTeardownWhole) {
+  // The outer destroy is still walking its subtree when the hook destroys another one: both
+  // subtrees get every hook once, the inner one inside the outer's destroy pass.
+  Journal j;  // outlives the scene, whose end runs onDestroy
+  Scene scene;
+  SceneObject& outer = scene.createObject("Outer");
+  SceneObject& inner = scene.createObject("Inner");
+  test::addProbe(scene, j, "O1", &outer);
+  scene.createObject("Trigger", &outer).addComponent<DestroysOnDestroy>().other = Ref(inner);
+  test::addProbe(scene, j, "O2", &outer);
+  for (const char* name : {"I1", "I2", "I3", "I4"}) test::addProbe(scene, j, name, &inner);
+  j.clear();
+
+  scene.destroy(outer);
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"O1.disable", "O2.disable", "O1.destroy", "I1.disable",
+                                      "I2.disable", "I3.disable", "I4.disable", "I1.destroy",
+                                      "I2.destroy", "I3.destroy", "I4.destroy", "O2.destroy"}));
+  scene.frame(test::kFrame);
+  EXPECT_TRUE(scene.roots().empty());
+}
+
 TEST(Lifecycle, RemovingAComponentDestroysOnlyIt) {
   Journal j;  // outlives the scene, whose end runs onDestroy
   Scene scene;

@@ -73,6 +73,30 @@ inline void release(void* block, std::size_t size) noexcept {
 }
 #endif
 
+/// A standard allocator over the scene block pool, for the small containers and shared blocks
+/// that each object and component owns (its lifetime flag, its lists of children and
+/// components): freed by the thousand at a scene's end, they were the general allocator's small
+/// chunks whose frees and coalescing grew faster than the scene. Its blocks may outlive a scene
+/// (a handle kept after it), as the pool lives as long as the program.
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+  static_assert(alignof(T) <= BlockPool::kGrain, "the pool's blocks are aligned to kGrain");
+  T* allocate(std::size_t n) { return static_cast<T*>(blockpool::allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { blockpool::release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+/// A list whose room comes from the scene block pool.
+template <class T>
+using PoolVector = std::vector<T, PoolAllocator<T>>;
+
 }  // namespace blockpool
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/core/BlockPool.h"
+
 namespace engine {
 
 /// Shared liveness flag of a scene object or component. The target owns one and clears it when
@@ -24,7 +26,9 @@ class Tracked {
   bool isAlive() const { return lifetime_->alive; }
 
  private:
-  std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+  // From the scene block pool: one for every object and component, all freed at a scene's end.
+  std::shared_ptr<Lifetime> lifetime_ =
+      std::allocate_shared<Lifetime>(blockpool::PoolAllocator<Lifetime>{});
 };
 
 /// A non-owning reference to a scene object or component that reads as empty once its target

@@ -375,7 +375,13 @@ void SceneRuntime::removeRoot(SceneObject& o) {
 
 void SceneRuntime::destroyNow(SceneObject& object) {
   if (object.destroyed_) return;
-  std::vector<SceneObject*> subtree;
+  // The lists are borrowed from the runtime and handed back with their room: a scene's teardown
+  // destroys root after root, and growing two fresh lists for each was most of its allocations.
+  // A destroy from inside a hook finds them lent out and makes its own.
+  std::vector<SceneObject*> subtree = std::move(subtreeScratch);
+  std::vector<Component*> components = std::move(componentScratch);
+  subtree.clear();
+  components.clear();
   collectSubtree(object, subtree);
   for (SceneObject* o : subtree) o->destroyed_ = true;
   // A destroyed root stays in `roots` (skipped by every walk) until the sweep drops all of them
@@ -385,7 +391,6 @@ void SceneRuntime::destroyNow(SceneObject& object) {
 
   // Every component is marked first, so hooks that look around see a consistent subtree and a
   // second destroy from inside a hook does nothing.
-  std::vector<Component*> components;
   for (SceneObject* o : subtree) {
     for (const auto& c : o->components_) {
       if (c->destroyed_) continue;
@@ -405,6 +410,10 @@ void SceneRuntime::destroyNow(SceneObject& object) {
   for (SceneObject* o : subtree) o->markDead();
   deadObjects = true;
   garbage = true;
+  subtree.clear();
+  components.clear();
+  subtreeScratch = std::move(subtree);
+  componentScratch = std::move(components);
 }
 
 void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
@@ -433,11 +442,13 @@ void SceneRuntime::sweep() {
   if (deadHooks & kHookFrame) std::erase_if(frameList, gone);
   if (deadHooks & kHookPhysicsStep) std::erase_if(physicsList, gone);
   if (deadHooks & kHookAfterFrame) std::erase_if(afterFrameList, gone);
-  for (const std::type_index& type : deadTypes) {
-    if (auto it = byType.find(type); it != byType.end()) std::erase_if(it->second, gone);
+  for (const std::type_info* type : deadTypes) {
+    if (auto it = byType.find(std::type_index(*type)); it != byType.end())
+      std::erase_if(it->second, gone);
   }
   deadHooks = 0;
   deadTypes.clear();
+  deadTypeSeen.fill(nullptr);
   std::erase_if(pendingStart,
                 [](const PendingStart& p) { return !p.component || p.component->destroyed_; });
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
@@ -511,9 +522,13 @@ void SceneRuntime::destroyComponent(Component& c) {
 
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
-  const std::type_index type(typeid(c));
+  const std::type_info* type = &typeid(c);
+  const std::type_info*& seen =
+      deadTypeSeen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % deadTypeSeen.size()];
+  if (seen == type) return;
   if (std::find(deadTypes.begin(), deadTypes.end(), type) == deadTypes.end())
     deadTypes.push_back(type);
+  seen = type;
 }
 
 void SceneRuntime::releaseHeld() {

@@ -3,6 +3,7 @@
 // Private to the scene runtime: the object store, the per-hook lists, the lifecycle queues and
 // the pending scene work. Only Scene*.cpp, SceneObject.cpp and Component.cpp include it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,7 +87,14 @@ class SceneRuntime {
   // lists of the hooks the dead override, the lists of their types, the object lists only when
   // an object died.
   std::uint8_t deadHooks = 0;
-  std::vector<std::type_index> deadTypes;
+  // By their type_info's address: comparing two type_index of different types compares their
+  // names, and a scene's teardown made that test for every component against every dead type.
+  // (Should one type have two type_info objects, its list is filtered twice, which is harmless.)
+  std::vector<const std::type_info*> deadTypes;
+  // The types noted last, by a few bits of their address: a teardown notes tens of thousands of
+  // components of a few dozen types, and most find their type here without walking deadTypes.
+  // Emptied with deadTypes.
+  std::array<const std::type_info*, 32> deadTypeSeen{};
   bool deadObjects = false;
   void noteDead(const Component& c);
 
@@ -106,6 +114,8 @@ class SceneRuntime {
   void addRoot(SceneObject& o);
   void removeRoot(SceneObject& o);
   void destroyNow(SceneObject& object);
+  std::vector<SceneObject*> subtreeScratch;  // lent to destroyNow
+  std::vector<Component*> componentScratch;
   /// Drops objects built for a failed load or template: no hook has run on them.
   void discard(const std::vector<SceneObject*>& built);
   void sweep();

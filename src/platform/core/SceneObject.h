@@ -208,10 +208,13 @@ class SceneObject : public Tracked {
   mutable Turn inverseTurn_;
   mutable std::uint8_t known_ = 0;
 
+  // The lists' room comes from the scene block pool, as the objects' own memory does: a scene's
+  // end frees them all at once.
   SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
+  std::vector<SceneObject*, blockpool::PoolAllocator<SceneObject*>> children_;
   std::uint8_t* syncMark_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<Component>, blockpool::PoolAllocator<std::unique_ptr<Component>>>
+      components_;
 };
 
 // ---- templates ----

@@ -150,9 +150,9 @@ std::unique_ptr<detail::ColliderState> Physics::Impl::takeColliderState() {
   if (spareColliderStates.empty()) return std::make_unique<detail::ColliderState>();
   std::unique_ptr<detail::ColliderState> s = std::move(spareColliderStates.back());
   spareColliderStates.pop_back();
-  std::vector<b2Fixture*> fixtures = std::move(s->fixtures);
-  std::vector<b2MassData> masses = std::move(s->masses);
-  std::vector<detail::ExactPart> parts = std::move(s->parts);
+  auto fixtures = std::move(s->fixtures);
+  auto masses = std::move(s->masses);
+  auto parts = std::move(s->parts);
   *s = detail::ColliderState{};
   fixtures.clear();
   masses.clear();
@@ -399,7 +399,7 @@ void Physics::Impl::detach(Collider& c) {
     // The world frees its bodies and fixtures at once when it goes.
   } else if (s.shared != nullptr) {
     wakeTouching(c);
-    std::vector<b2Fixture*> doomed = std::move(s.fixtures);
+    auto doomed = std::move(s.fixtures);
     for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
     releaseShared(*s.shared, static_cast<int>(doomed.size()));
     doomed.clear();
@@ -410,7 +410,7 @@ void Physics::Impl::detach(Collider& c) {
   } else {
     wakeTouching(s.body);
     // Walked out of the state, which keeps the list's room for when the collider is back.
-    std::vector<b2Fixture*> doomed = std::move(s.fixtures);
+    auto doomed = std::move(s.fixtures);
     for (b2Fixture* f : doomed) s.body->DestroyFixture(f);
     doomed.clear();
     s.fixtures = std::move(doomed);

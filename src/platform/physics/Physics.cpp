@@ -106,7 +106,7 @@ bool Physics::renewWorldIfEmpty() {
   if (p.world.GetBodyCount() != 1 || p.world.GetJointCount() != 0 || !p.bodies.empty() ||
       !p.colliders.empty() || !p.joints.empty())
     return false;
-  if (!p.slotOf.empty()) return false;
+  if (p.freeSlots.size() != p.watched.size()) return false;  // an object is still watched
   const b2Vec2 gravity = p.world.GetGravity();
   p.world.~b2World();
   new (&p.world) b2World(gravity);
@@ -177,11 +177,11 @@ Physics::Impl::~Impl() {
 }
 
 Physics::Impl::WatchedObject& Physics::Impl::watchObject(SceneObject& o) {
-  const auto [it, added] = slotOf.try_emplace(&o, 0);
-  if (added) {
+  int found = slotOf(o);
+  if (found < 0) {
     if (freeSlots.empty()) {
       // The marks grow a word at a time; the objects are told where theirs moved.
-      it->second = static_cast<int>(watched.size());
+      found = static_cast<int>(watched.size());
       watched.emplace_back();
       if (marks.size() < watched.size()) {
         marks.resize(std::max<std::size_t>(64, 2 * marks.size()), 0);
@@ -190,37 +190,36 @@ Physics::Impl::WatchedObject& Physics::Impl::watchObject(SceneObject& o) {
         }
       }
     } else {
-      it->second = freeSlots.back();
+      found = freeSlots.back();
       freeSlots.pop_back();
     }
-    const auto slot = static_cast<std::size_t>(it->second);
+    const auto slot = static_cast<std::size_t>(found);
     watched[slot].object = &o;
     o.setSyncMark(&marks[slot]);
   }
-  const auto slot = static_cast<std::size_t>(it->second);
+  const auto slot = static_cast<std::size_t>(found);
   marks[slot] = 1;  // the first sync looks at everything
   return watched[slot];
 }
 
 void Physics::Impl::unwatchCollider(Collider& c) {
-  const auto it = slotOf.find(&c.object());
-  if (it == slotOf.end()) return;
-  std::erase(watched[static_cast<std::size_t>(it->second)].colliders, &c);
-  releaseSlotIfUnused(it->second);
+  const int slot = slotOf(c.object());
+  if (slot < 0) return;
+  std::erase(watched[static_cast<std::size_t>(slot)].colliders, &c);
+  releaseSlotIfUnused(slot);
 }
 
 void Physics::Impl::unwatchBody(RigidBody& rb) {
-  const auto it = slotOf.find(&rb.object());
-  if (it == slotOf.end()) return;
-  std::erase(watched[static_cast<std::size_t>(it->second)].bodies, &rb);
-  releaseSlotIfUnused(it->second);
+  const int slot = slotOf(rb.object());
+  if (slot < 0) return;
+  std::erase(watched[static_cast<std::size_t>(slot)].bodies, &rb);
+  releaseSlotIfUnused(slot);
 }
 
 void Physics::Impl::releaseSlotIfUnused(int slot) {
   WatchedObject& w = watched[static_cast<std::size_t>(slot)];
   if (!w.colliders.empty() || !w.bodies.empty()) return;
   w.object->setSyncMark(nullptr);
-  slotOf.erase(w.object);
   w.object = nullptr;
   marks[static_cast<std::size_t>(slot)] = 0;
   freeSlots.push_back(slot);

@@ -129,7 +129,7 @@ struct ShapeBuild {
     b2EdgeShape edge;
   };
   std::vector<Shape> shapes;
-  std::vector<ExactPart> parts;
+  blockpool::PoolVector<ExactPart> parts;  // swapped with a collider's own
 
   void addCircle(b2Vec2 center, float radius);
   /// An oriented box; half sizes are clamped to a small minimum.
@@ -185,8 +185,13 @@ struct SharedStatic {
   int index = -1;   // in Impl::sharedStatics
 };
 
-/// A collider's state while it is in the world.
+/// A collider's state while it is in the world. It and its lists come from the scene block pool,
+/// as the components do: a scene's end frees thousands of them.
 struct ColliderState {
+  static void* operator new(std::size_t size) { return blockpool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    blockpool::release(block, size);
+  }
   int index = -1;                  // in Impl::colliders
   b2Body* body = nullptr;          // its RigidBody's body, its own static body or a shared one
   RigidBody* rigid = nullptr;      // null when static
@@ -195,13 +200,13 @@ struct ColliderState {
   // Code moved the static collider once: it keeps a body of its own from then on, which follows
   // the object without rebuilding its fixtures.
   bool movedByCode = false;
-  std::vector<b2Fixture*> fixtures;
+  blockpool::PoolVector<b2Fixture*> fixtures;
   // Each fixture's mass at density 1 (centredMass), in the order of `fixtures`: worked out when
   // the shape is built, so that summing a body's mass after one of its shapes moved does not
   // recompute the shapes that stayed.
-  std::vector<b2MassData> masses;
-  std::vector<ExactPart> parts;  // body coordinates
-  Placement placement;           // as built
+  blockpool::PoolVector<b2MassData> masses;
+  blockpool::PoolVector<ExactPart> parts;  // body coordinates
+  Placement placement;                     // as built
   int fullLevels = 0;            // chain levels between the collider's object and the body's
   PoseWatch watch;               // the collider's object chain (shape placement, own body pose)
   std::uint64_t bodiesSeen = 0;  // Impl::bodyChanges when its body was last resolved
@@ -320,7 +325,13 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   std::vector<WatchedObject> watched;  // by slot
   std::vector<std::uint8_t> marks;     // by slot, whole words; the objects point into it
   std::vector<int> freeSlots;
-  std::unordered_map<const SceneObject*, int> slotOf;
+  /// The object's slot, or -1 when it has none: read from where its sync mark points. (A map
+  /// from object to slot cost a hash look-up with a cache miss for every collider that came and
+  /// went, which grew with the scene.)
+  int slotOf(const SceneObject& o) const {
+    const std::uint8_t* mark = o.syncMark();
+    return mark == nullptr ? -1 : static_cast<int>(mark - marks.data());
+  }
   std::vector<int> raisedSlots;  // scratch of the sync
   /// The object's entry (made on first use), its mark raised.
   WatchedObject& watchObject(SceneObject& o);
