@@ -197,6 +197,8 @@ TEST(FieldRules, AValueThatCannotWorkNamesFilePathExpectationAndValue) {
        kAt + "NeedsTarget/target: expected an object (the component needs one), found nothing"},
       {"required reference null", objectWith(R"({"NeedsTarget": {"target": null}})"),
        kAt + "NeedsTarget/target: expected an object (the component needs one), found null"},
+      {"required reference empty", objectWith(R"({"NeedsTarget": {"target": ""}})"),
+       kAt + "NeedsTarget/target: expected an object (the component needs one), found \"\""},
   };
   for (const Case& c : cases) {
     Runtime rt;
@@ -249,6 +251,26 @@ TEST(FieldRules, OneLoadListsEveryErrorTheStructureFirstThenTheValues) {
                 "Inline.json: /objects/1/components/CircleCollider/radius: expected more than 0, "
                 "found -2",
             }));
+}
+
+TEST(FieldRules, AFullListHoldsTheStructureErrorsOfLaterObjectsBeforeTheValueErrorsOfEarlierOnes) {
+  test::expectError("Cannot load scene 'Inline'");
+  Runtime rt;
+  // 250 objects with a value out of its rules, then 60 with an unknown property: the list stops
+  // at 100 errors, every structure error first.
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < 250; ++i) text += R"({"components": {"RigidBody": {"mass": -1}}},)";
+  for (int i = 0; i < 60; ++i) text += std::string(i ? "," : "") + R"({"colour": 1})";
+  const std::vector<std::string> lines = linesOf(rt.errorOf(text + "]}"));
+  ASSERT_EQ(lines.size(), 101u);
+  for (int i = 0; i < 60; ++i)
+    EXPECT_EQ(lines[i], "Inline.json: /objects/" + std::to_string(250 + i) +
+                            "/colour: unknown property (expected id, name, tag, layer, active, "
+                            "transform, components, children, template, overrides)");
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(lines[60 + i], "Inline.json: /objects/" + std::to_string(i) +
+                                 "/components/RigidBody/mass: expected more than 0, found -1");
+  EXPECT_EQ(lines[100], "(stopped after 100 errors)");
 }
 
 TEST(FieldRules, ATemplatesErrorsNameTheTemplateFile) {

@@ -243,6 +243,24 @@ TEST(SceneFile, BaseTypeReferencesPickTheFirstOfTheirKind) {
   EXPECT_EQ(l.probe("B", 3).box.get(), a.getComponent<ProbeBox>());
 }
 
+TEST(SceneFile, ReferencesReachRootsBuiltBeforeAndAfterTheirs) {
+  // Each root is built before the next is read: a reference names objects and labelled
+  // components of roots that are not built yet, and of roots built long before.
+  Loaded l;
+  ASSERT_TRUE(l.loadText(R"({"objects": [
+      {"id": "a", "name": "A", "components": {"DataProbe": {"target": "c", "box": "c/ProbeBox#second"}}},
+      {"name": "B", "components": {"DataProbe": {"target": "a", "peer": "a/DataProbe"}}},
+      {"id": "c", "name": "C", "components": {"ProbeBox": {}, "ProbeBox#second": {},
+        "DataProbe": {"target": "a"}}}]})"));
+  SceneObject& a = l.object("A");
+  SceneObject& c = l.object("C");
+  EXPECT_EQ(l.probe("A").target.get(), &c);
+  EXPECT_EQ(l.probe("A").box.get(), c.getComponents<ProbeBox>()[1]);
+  EXPECT_EQ(l.probe("B").target.get(), &a);
+  EXPECT_EQ(l.probe("B").peer.get(), &l.probe("A"));
+  EXPECT_EQ(l.probe("C").target.get(), &a);
+}
+
 TEST(SceneFile, TemplatesInstantiateAtRunTime) {
   Loaded l;
   ASSERT_TRUE(l.loadText(R"({"objects": [{"name": "Spawner"}]})"));

@@ -1,6 +1,7 @@
 #include "platform/data/SceneFile.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <typeindex>
@@ -41,8 +42,9 @@ std::string referenceKind(const ValueType& type) {
   }
 }
 
-bool isNoneJson(const Json& j) {
-  return j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty());
+/// How a value that names nothing was written, for messages.
+std::string describeNone(FieldSpec::None none) {
+  return describeJson(none == FieldSpec::None::Null ? Json(nullptr) : Json(""));
 }
 
 /// Builds scene objects from expanded descriptions, then resolves the references between them
@@ -52,20 +54,31 @@ bool isNoneJson(const Json& j) {
 class Builder {
  public:
   Builder(const SceneFile& files, Scene& scene, ErrorList& errors)
-      : files_(files), scene_(scene), errors_(errors) {}
+      : files_(files), scene_(scene), errors_(&errors) {}
 
+  /// Where the faults found from now on go.
+  void reportTo(ErrorList& errors) { errors_ = &errors; }
+
+  /// Builds `desc` and its subtree. Nothing the checks after the build look at points into
+  /// the descriptions: a load may drop them once a root is built.
   SceneObject& object(ObjectSpec& desc, SceneObject* parent) {
-    SceneObject& o = scene_.createObject(desc.name, parent);
+    SceneObject& o = scene_.createObject(std::string(desc.name), parent);
     desc.built = &o;
-    if (parent == nullptr) roots_.push_back(&desc);
-    o.setTag(desc.tag);
+    o.setTag(std::string(desc.tag));
     o.setLayer(desc.layer);
     o.setLocalPosition(desc.position);
     o.setLocalRotation(desc.rotation);
     o.setLocalScale(desc.scale);
     for (ComponentSpec& c : desc.components) component(c, o);
-    for (auto& child : desc.children) object(*child, &o);
+    if (desc.target != nullptr) {
+      desc.target->built = &o;
+      for (const ComponentSpec& c : desc.components)
+        desc.target->components.emplace_back(c.key, c.built);
+    }
+    for (ObjectSpec* child : desc.children) object(*child, &o);
     if (!desc.active) o.setActive(false);
+    // The scales need no other object: checked now, listed after every other check's errors.
+    if (parent == nullptr) checkScales(desc);
     return o;
   }
 
@@ -73,13 +86,13 @@ class Builder {
   /// in a part that failed would only add errors that follow from the first.
   void finish(bool resolveReferences) {
     if (resolveReferences) {
-      for (const PendingRef& r : refs_) noteErrors(errors_, *r.field->file, [&] { resolve(r); });
+      for (const PendingRef& r : refs_) noteErrors(*errors_, *r.file, [&] { resolve(r); });
     }
     for (const ComponentSpec* c : components_) {
       checkRequired(*c);
       checkRules(*c);
     }
-    for (const ObjectSpec* root : roots_) checkScales(*root);
+    errors_->append(scaleErrors_);
   }
 
  private:
@@ -87,18 +100,47 @@ class Builder {
     const ValueType* type;
     void* dst;
     std::string text;
-    const FieldSpec* field;
+    const std::string* file;
+    Scope* scope;
     std::string path;
   };
+
+  /// Whether the checks after the build look at components of this type.
+  static bool checkedLater(const TypeInfo& type) {
+    if (!type.rules.empty()) return true;
+    return std::any_of(type.fields.begin(), type.fields.end(),
+                       [](const FieldInfo& info) { return info.required && info.type->isEmpty; });
+  }
+
+  /// A copy of a component's description for the checks after the build, which outlives the
+  /// descriptions of its root. Its values are not kept: the checks see only whether a value
+  /// names nothing.
+  ComponentSpec* keepForChecks(const ComponentSpec& desc) {
+    auto* copy = new (checks_.allocate(sizeof(ComponentSpec), alignof(ComponentSpec)))
+        ComponentSpec(checks_, desc.key, desc.type, desc.file, desc.path);
+    copy->enabled = desc.enabled;
+    copy->built = desc.built;
+    const SpecString* from = nullptr;
+    const SpecString* to = nullptr;
+    for (const FieldSpec& f : desc.fields) {
+      if (f.entry != from) {
+        from = f.entry;
+        to = new (checks_.allocate(sizeof(SpecString), alignof(SpecString)))
+            SpecString(*f.entry, &checks_);
+      }
+      copy->fields.push_back({SpecString(f.name, &checks_), nullptr, f.file, to, f.scope, f.none});
+    }
+    return copy;
+  }
 
   void component(ComponentSpec& desc, SceneObject& o) {
     Component* c = o.addComponent(desc.type->name);
     if (!c) throw SceneError("component type " + desc.type->name + " could not be created");
     desc.built = c;
-    components_.push_back(&desc);
+    if (checkedLater(*desc.type)) components_.push_back(keepForChecks(desc));
     if (!desc.enabled) c->setEnabled(false);
     for (const FieldSpec& f : desc.fields) {
-      noteErrors(errors_, *f.file, [&] { write(*desc.type->field(f.name), f, *c); });
+      noteErrors(*errors_, *f.file, [&] { write(*desc.type->field(f.name), f, *c); });
     }
     o.markForSync();
   }
@@ -112,24 +154,23 @@ class Builder {
     ctx.settings = &scene_.settings();
     ctx.deferReference = [this, &f](const ValueType& type, void* dst, const std::string& text,
                                     const std::string& path) {
-      refs_.push_back({&type, dst, text, &f, path});
+      refs_.push_back({&type, dst, text, f.file, f.scope, path});
     };
-    ctx.templateExists = [this](const std::string& name) {
-      return !files_.templateFile(name).empty();
-    };
+    ctx.templateExists = [this](const std::string& name) { return templateExists(name); };
     ctx.assetExists = [this](AssetKind kind, const std::string& name, std::string& why) {
       if (kind == AssetKind::Material) return loadMaterial(name);
       return kind != AssetKind::AnimatorController || loadController(name, why);
     };
+    const std::string path = f.path();
     if (holdsReferences(*info.type)) {
-      readValue(*info.type, *f.value, info.ptr(c), f.path, ctx);
+      readValue(*info.type, *f.value, info.ptr(c), path, ctx);
       return;
     }
     ValueBox value(*info.type);
-    readValue(*info.type, *f.value, value.get(), f.path, ctx);
+    readValue(*info.type, *f.value, value.get(), path, ctx);
     FieldProblem problem;
     if (!checkFieldValue(info, value.get(), problem))
-      throw DataError(f.path + problem.at, problem.message);
+      throw DataError(path + problem.at, problem.message);
     if (info.set)
       info.set(c, value.get());
     else
@@ -142,13 +183,13 @@ class Builder {
         continue;
       const FieldSpec* f = desc.field(info.name);
       // A reference written but not found has its error already.
-      if (f != nullptr && !isNoneJson(*f->value)) continue;
+      if (f != nullptr && f->none == FieldSpec::None::No) continue;
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? f->path : jsonPath(desc.path, info.name);
-      errors_.add(dataErrorText(file, path,
-                                "expected " + referenceKind(*info.type) +
-                                    " (the component needs one), found " +
-                                    (f != nullptr ? describeJson(*f->value) : "nothing")));
+      std::string path = f != nullptr ? f->path() : writtenPath(desc, info.name);
+      errors_->add(dataErrorText(file, path,
+                                 "expected " + referenceKind(*info.type) +
+                                     " (the component needs one), found " +
+                                     (f != nullptr ? describeNone(f->none) : "nothing")));
     }
   }
 
@@ -158,8 +199,8 @@ class Builder {
       if (message.empty()) continue;
       const FieldSpec* f = desc.field(rule.field);
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? f->path : jsonPath(desc.path, rule.field);
-      errors_.add(dataErrorText(file, path, message));
+      std::string path = f != nullptr ? f->path() : writtenPath(desc, rule.field);
+      errors_->add(dataErrorText(file, path, message));
     }
   }
 
@@ -167,7 +208,7 @@ class Builder {
   /// other than 0 on x and y (a collider squashed flat has no area, and no mass to give).
   bool checkScales(const ObjectSpec& desc) {
     bool colliders = false;
-    for (const auto& child : desc.children) colliders = checkScales(*child) || colliders;
+    for (const ObjectSpec* child : desc.children) colliders = checkScales(*child) || colliders;
     static const TypeInfo* collider = TypeRegistry::instance().find("Collider");
     for (const ComponentSpec& c : desc.components) {
       if (collider != nullptr && collider->isInstance && c.built != nullptr &&
@@ -178,11 +219,21 @@ class Builder {
     const float parts[2] = {desc.scale.x, desc.scale.y};
     for (std::size_t i = 0; i < 2; ++i) {
       if (parts[i] != 0.0f) continue;
-      errors_.add(dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
-                                "expected a scale other than 0 (a collider hangs on this object), "
-                                "found 0"));
+      scaleErrors_.add(
+          dataErrorText(*desc.scaleFile, jsonPath(desc.scalePath, i),
+                        "expected a scale other than 0 (a collider hangs on this object), "
+                        "found 0"));
     }
     return colliders;
+  }
+
+  /// Whether a template of that name has a file, the folders searched once a load for each name
+  /// found.
+  bool templateExists(const std::string& name) {
+    if (templatesFound_.count(name)) return true;
+    if (files_.templateFile(name).empty()) return false;
+    templatesFound_.insert(name);
+    return true;
   }
 
   /// Reads a controller the scene names into the shared library, once a load.
@@ -213,13 +264,18 @@ class Builder {
     return true;
   }
 
-  [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
-    throw SceneError(dataErrorText(*r.field->file, r.path, message));
+  /// Where a field the component leaves out would be written.
+  static std::string writtenPath(const ComponentSpec& desc, std::string_view field) {
+    return jsonPath(desc.path, field);
   }
 
-  ObjectSpec& target(const PendingRef& r, const std::string& id) const {
-    auto it = r.field->scope->ids.find(id);
-    if (it == r.field->scope->ids.end()) fail(r, "no object with id \"" + id + "\"");
+  [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
+    throw SceneError(dataErrorText(*r.file, r.path, message));
+  }
+
+  const IdTarget& target(const PendingRef& r, const std::string& id) const {
+    auto it = r.scope->ids.find(id);
+    if (it == r.scope->ids.end()) fail(r, "no object with id \"" + id + "\"");
     return *it->second;
   }
 
@@ -233,7 +289,7 @@ class Builder {
       return;
     }
     std::string id = r.text.substr(0, slash);
-    ObjectSpec& desc = target(r, id);
+    const IdTarget& desc = target(r, id);
     std::string wanted = refTargetName(type);
     if (slash == std::string::npos) {
       Component* c = type.findOn(*desc.built);
@@ -243,8 +299,8 @@ class Builder {
     }
     std::string key = r.text.substr(slash + 1);
     Component* c = nullptr;
-    if (ComponentSpec* cs = desc.component(key)) {
-      c = cs->built;
+    if (Component* keyed = desc.component(key)) {
+      c = keyed;
     } else if (const TypeInfo* base = TypeRegistry::instance().find(key);
                base && base->isInstance) {
       // A base type ("id/Collider") picks the first component of that kind.
@@ -261,24 +317,27 @@ class Builder {
 
   const SceneFile& files_;
   Scene& scene_;
-  ErrorList& errors_;
+  ErrorList* errors_;
   std::vector<PendingRef> refs_;
+  SpecArena checks_;
   std::vector<ComponentSpec*> components_;
-  std::vector<const ObjectSpec*> roots_;
+  ErrorList scaleErrors_{false};
   std::set<std::string> controllers_;
   std::set<std::string> materials_;
+  std::set<std::string> templatesFound_;
 };
 
 /// Hands the places each built object was written in to `origins`.
 void recordOrigins(const ObjectSpec& desc, SceneOrigins& origins) {
   if (desc.built) {
     ObjectOrigin origin;
-    for (const auto& l : desc.layers) origin.layers.push_back({*l.file, l.path, l.instance});
+    for (const auto& l : desc.layers)
+      origin.layers.push_back({*l.file, std::string(l.path), l.instance});
     for (const ComponentSpec& c : desc.components)
-      if (c.built) origin.componentKeys.emplace_back(Ref<Component>(c.built), c.key);
+      if (c.built) origin.componentKeys.emplace_back(Ref<Component>(c.built), std::string(c.key));
     origins.record(*desc.built, std::move(origin));
   }
-  for (const auto& child : desc.children) recordOrigins(*child, origins);
+  for (const ObjectSpec* child : desc.children) recordOrigins(*child, origins);
 }
 
 std::string folderList(const std::vector<std::string>& folders) {
@@ -372,31 +431,57 @@ bool SceneFile::buildScene(std::string_view name, Scene& scene, std::string& err
   }
   Json doc;
   if (!loadJsonFile(file, doc, error)) return false;
-  return buildSceneJson(doc, file, scene, error);
+  return buildDocument(doc, &doc, file, scene, error);
 }
 
 bool SceneFile::buildSceneText(std::string_view text, const std::string& file, Scene& scene,
                                std::string& error) {
   Json doc;
   if (!parseJsonText(text, file, doc, error)) return false;
-  return buildSceneJson(doc, file, scene, error);
+  return buildDocument(doc, &doc, file, scene, error);
 }
 
 bool SceneFile::buildSceneJson(const Json& doc, const std::string& file, Scene& scene,
                                std::string& error) {
+  return buildDocument(doc, nullptr, file, scene, error);
+}
+
+// Each root entry is built as soon as it is expanded, and its JSON released right after when the
+// document is the load's own: the load's working set is the document and one entry's
+// descriptions, not the document and the whole level's descriptions beside it, and what an
+// entry frees is reused by the next. The outcome is the same as expanding everything first: the
+// faults the build finds are held back and listed after every fault of the expansion, and a
+// build that stops short stops the build only, the expansion still listing its faults first.
+bool SceneFile::buildDocument(const Json& doc, Json* release, const std::string& file, Scene& scene,
+                              std::string& error) {
   if (origins_) origins_->noteFile(file, doc.dump());
   try {
     ErrorList errors;
+    ErrorList buildErrors(false);
     Expander expander(*this, scene.settings(), errors);
-    auto roots = expander.scene(doc, file);
+    Builder builder(*this, scene, buildErrors);
+    std::exception_ptr buildStopped;
+    auto build = [&](std::size_t index, ObjectSpec* root) {
+      if (root != nullptr && !buildStopped) {
+        try {
+          builder.object(*root, nullptr);
+        } catch (...) {
+          buildStopped = std::current_exception();
+        }
+      }
+      if (release != nullptr) (*release)["objects"][index] = nullptr;
+      if (origins_ == nullptr) expander.dropRoot();  // the origins are read from them
+    };
+    std::vector<ObjectSpec*> roots = expander.scene(doc, file, build);
     const bool whole = errors.empty();
-    Builder builder(*this, scene, errors);
-    for (auto& root : roots) builder.object(*root, nullptr);
+    if (buildStopped) std::rethrow_exception(buildStopped);
+    errors.append(buildErrors);
+    builder.reportTo(errors);
     builder.finish(whole);
     errors.throwIfAny();
     if (origins_) {
       origins_->prune();
-      for (const auto& root : roots) recordOrigins(*root, *origins_);
+      for (const ObjectSpec* root : roots) recordOrigins(*root, *origins_);
     }
     return true;
   } catch (const SceneError& e) {
@@ -421,7 +506,7 @@ SceneObject* SceneFile::buildTemplate(std::string_view name, Scene& scene, std::
   try {
     ErrorList errors;
     Expander expander(*this, scene.settings(), errors);
-    auto root = expander.templateRoot(name);
+    ObjectSpec* root = expander.templateRoot(name);
     const bool whole = errors.empty();
     Builder builder(*this, scene, errors);
     SceneObject& object = builder.object(*root, nullptr);

@@ -58,6 +58,10 @@ class SceneFile : public SceneLoader {
   std::string materialFile(std::string_view name) const;
 
  private:
+  /// Builds `doc`; `release`, when not null, is `doc` itself, whose entries may be released as
+  /// they are built.
+  bool buildDocument(const Json& doc, Json* release, const std::string& file, Scene& scene,
+                     std::string& error);
   std::string findFile(std::string_view sub, std::string_view name) const;
   std::vector<std::string> listNames(std::string_view sub) const;
 

@@ -15,6 +15,16 @@ ComponentSpec* ObjectSpec::component(std::string_view key) {
   return nullptr;
 }
 
+Component* IdTarget::component(std::string_view key) const {
+  for (const auto& [k, c] : components)
+    if (std::string_view(k) == key) return c;
+  return nullptr;
+}
+
+std::string FieldSpec::path() const {
+  return jsonPath(*entry, name);
+}
+
 const FieldSpec* ComponentSpec::field(std::string_view name) const {
   for (const auto& f : fields)
     if (f.name == name) return &f;
@@ -68,7 +78,7 @@ ObjectSpec* findChild(ObjectSpec& root, std::string_view namePath) {
     auto it = std::find_if(at->children.begin(), at->children.end(),
                            [&](const auto& c) { return c->name == part; });
     if (it == at->children.end()) return nullptr;
-    at = it->get();
+    at = *it;
   }
   return at;
 }
@@ -83,13 +93,18 @@ std::string templateChain(const std::vector<std::string>& stack, const std::stri
 }  // namespace
 
 void ErrorList::add(std::string error) {
+  if (!capped_ && errors_.size() >= 2 * kMaxErrors) return;
   if (std::find(errors_.begin(), errors_.end(), error) != errors_.end()) return;
   errors_.push_back(std::move(error));
-  if (errors_.size() >= kMaxErrors) {
+  if (capped_ && errors_.size() >= kMaxErrors) {
     std::vector<std::string> all = errors_;
     all.push_back("(stopped after " + std::to_string(kMaxErrors) + " errors)");
     throw ErrorsFull(joined(all));
   }
+}
+
+void ErrorList::append(const ErrorList& later) {
+  for (const std::string& error : later.errors_) add(error);
 }
 
 void ErrorList::throwIfAny() const {
@@ -115,11 +130,17 @@ const std::string& Expander::keepFileName(const std::string& file) {
   return fileNames_.emplace_back(file);
 }
 
-Scope& Expander::newScope() {
-  return *scopes_.emplace_back(std::make_unique<Scope>());
+template <class T>
+T* Expander::make(SpecArena& arena) {
+  return new (arena.allocate(sizeof(T), alignof(T))) T(arena);
 }
 
-std::vector<std::unique_ptr<ObjectSpec>> Expander::scene(const Json& doc, const std::string& f) {
+Scope& Expander::newScope() {
+  return *make<Scope>(arena_);
+}
+
+std::vector<ObjectSpec*> Expander::scene(const Json& doc, const std::string& f,
+                                         const RootDone& rootDone) {
   const std::string& file = keepFileName(f);
   if (!doc.is_object())
     fail(file, "", "expected an object with \"objects\", found " + describeJson(doc));
@@ -132,19 +153,22 @@ std::vector<std::unique_ptr<ObjectSpec>> Expander::scene(const Json& doc, const 
   if (!it->is_array())
     fail(file, "/objects", "expected an array of objects, found " + describeJson(*it));
   Scope& scope = newScope();
-  std::vector<std::unique_ptr<ObjectSpec>> roots;
-  for (std::size_t i = 0; i < it->size(); ++i)
-    noting(file,
-           [&] { roots.push_back(object((*it)[i], file, jsonPath("/objects", i), scope, 1)); });
+  std::vector<ObjectSpec*> roots;
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    ObjectSpec* root = nullptr;
+    noting(file, [&] { root = object((*it)[i], file, jsonPath("/objects", i), scope, 1); });
+    if (root) roots.push_back(root);
+    if (rootDone) rootDone(i, root);
+  }
   return roots;
 }
 
-std::unique_ptr<ObjectSpec> Expander::templateRoot(std::string_view name) {
+ObjectSpec* Expander::templateRoot(std::string_view name) {
   const std::string* file = nullptr;
   std::string n(name);
   const Json& doc = templateDoc(n, "template \"" + n + "\"", "", file);
   templateStack_.push_back(n);
-  auto root = object(doc, *file, "", newScope(), 1);
+  ObjectSpec* root = object(doc, *file, "", newScope(), 1);
   templateStack_.pop_back();
   return root;
 }
@@ -159,15 +183,16 @@ const Json& Expander::templateDoc(const std::string& name, const std::string& fi
     std::string error;
     if (!loadJsonFile(found, *doc, error)) throw SceneError(error);
     if (SceneOrigins* origins = files_.origins()) origins->noteFile(found, doc->dump());
-    keepFileName(found);
-    it = templates_.emplace(name, std::move(doc)).first;
+    // The file is kept with the document read from it: the folders are not searched again for
+    // each instance.
+    it = templates_.emplace(name, TemplateDoc{std::move(doc), &keepFileName(found)}).first;
   }
-  templateFile = &keepFileName(files_.templateFile(name));
-  return *it->second;
+  templateFile = it->second.file;
+  return *it->second.doc;
 }
 
-std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& file,
-                                             const std::string& path, Scope& scope, int depth) {
+ObjectSpec* Expander::object(const Json& j, const std::string& file, const std::string& path,
+                             Scope& scope, int depth) {
   if (depth > kMaxObjectDepth)
     fail(file, path,
          "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
@@ -176,14 +201,14 @@ std::unique_ptr<ObjectSpec> Expander::object(const Json& j, const std::string& f
   if (j.contains("template")) return instance(j, file, path, scope, depth);
   if (++objectCount_ > kMaxObjects)
     fail(file, path, "more than " + std::to_string(kMaxObjects) + " objects");
-  auto desc = std::make_unique<ObjectSpec>();
-  desc->layers.push_back({&file, path, false});
+  ObjectSpec* desc = make<ObjectSpec>(rootArena_);
+  desc->layers.push_back({&file, SpecString(path, &rootArena_), false});
   patch(*desc, j, file, path, scope, PatchKind::Object, depth);
   return desc;
 }
 
-std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string& file,
-                                               const std::string& path, Scope& scope, int depth) {
+ObjectSpec* Expander::instance(const Json& j, const std::string& file, const std::string& path,
+                               Scope& scope, int depth) {
   const Json& t = j["template"];
   std::string tpath = jsonPath(path, "template");
   if (!t.is_string() || !isPlainName(t.get_ref<const std::string&>()))
@@ -197,28 +222,29 @@ std::unique_ptr<ObjectSpec> Expander::instance(const Json& j, const std::string&
   const Json& doc = templateDoc(name, file, tpath, templateFile);
   Scope& local = newScope();
   templateStack_.push_back(name);
-  auto root = object(doc, *templateFile, "", local, depth + 1);
+  ObjectSpec* root = object(doc, *templateFile, "", local, depth + 1);
   templateStack_.pop_back();
 
-  root->layers.push_back({&file, path, true});
+  root->layers.push_back({&file, SpecString(path, &rootArena_), true});
   patch(*root, j, file, path, scope, PatchKind::Instance, depth);
   if (path.empty()) {
     // The root of a template file is a variant of another template: it sees the base's ids as
     // its own.
-    for (const auto& [localId, desc] : local.ids) addId(scope, localId, *desc, file, "");
+    for (const auto& [localId, target] : local.ids) addId(scope, localId, *target, file, "");
   }
   if (auto id = j.find("id"); id != j.end() && id->is_string()) {
     // The template's own ids become "<instance id>.<id>" for the file that instances it.
     const std::string& prefix = id->get_ref<const std::string&>();
-    for (const auto& [localId, desc] : local.ids)
-      addId(scope, prefix + "." + localId, *desc, file, jsonPath(path, "id"));
+    for (const auto& [localId, target] : local.ids)
+      addId(scope, prefix + "." + std::string(localId), *target, file, jsonPath(path, "id"));
   }
   return root;
 }
 
-void Expander::addId(Scope& scope, const std::string& id, ObjectSpec& desc, const std::string& file,
+void Expander::addId(Scope& scope, std::string_view id, IdTarget& target, const std::string& file,
                      const std::string& path) {
-  if (!scope.ids.emplace(id, &desc).second) fail(file, path, "duplicate id \"" + id + "\"");
+  if (!scope.ids.emplace(id, &target).second)
+    fail(file, path, "duplicate id \"" + std::string(id) + "\"");
 }
 
 // The loops below name their bindings in the lambdas' captures: clang before 16 cannot capture a
@@ -232,7 +258,8 @@ void Expander::patch(ObjectSpec& desc, const Json& j, const std::string& file,
       if (key == "id") {
         if (!v.is_string() || !isPlainName(v.get_ref<const std::string&>()))
           fail(file, p, "expected an id (letters, digits, '_' or '-'), found " + describeJson(v));
-        addId(scope, v.get<std::string>(), desc, file, p);
+        if (desc.target == nullptr) desc.target = make<IdTarget>(arena_);
+        addId(scope, v.get_ref<const std::string&>(), *desc.target, file, p);
       } else if (key == "template") {
         if (kind == PatchKind::Override)
           fail(file, p, "an override cannot change an object's template");
@@ -312,7 +339,7 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
 
   if (j.is_null()) {
     auto it = std::find_if(desc.components.begin(), desc.components.end(),
-                           [&](const ComponentSpec& c) { return c.key == key; });
+                           [&](const ComponentSpec& c) { return std::string_view(c.key) == key; });
     if (it == desc.components.end()) throw DataError(path, "no component " + key + " to remove");
     desc.components.erase(it);
     return;
@@ -323,20 +350,28 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
                         describeJson(j));
   ComponentSpec* c = desc.component(key);
   if (!c) {
-    desc.components.push_back({key, type, true, {}, nullptr, &keepFileName(file), path});
-    c = &desc.components.back();
+    c = &desc.components.emplace_back(rootArena_, key, type, &keepFileName(file), path);
   }
+  const std::string& keptFile = keepFileName(file);
+  // The entry's path, once for all its fields: each field's own path is worked out when needed.
+  const SpecString* entry = nullptr;
   for (const auto& [name, v] : j.items()) {
-    std::string p = jsonPath(path, name);
     noting(file, [&, &name = name, &v = v] {
       if (name == "enabled") {
-        c->enabled = readBool(v, p);
+        c->enabled = readBool(v, jsonPath(path, name));
         return;
       }
       if (!type->field(name))
-        throw DataError(p,
+        throw DataError(jsonPath(path, name),
                         "unknown field of " + typeName + " (its fields: " + fieldList(*type) + ")");
-      FieldSpec f{name, &v, &keepFileName(file), p, &scope};
+      if (entry == nullptr)
+        entry = new (rootArena_.allocate(sizeof(SpecString), alignof(SpecString)))
+            SpecString(path, &rootArena_);
+      FieldSpec f{SpecString(name, &rootArena_), &v, &keptFile, entry, &scope};
+      if (v.is_null())
+        f.none = FieldSpec::None::Null;
+      else if (v.is_string() && v.get_ref<const std::string&>().empty())
+        f.none = FieldSpec::None::Empty;
       auto it = std::find_if(c->fields.begin(), c->fields.end(),
                              [&f](const FieldSpec& g) { return g.name == f.name; });
       if (it != c->fields.end())

@@ -16,8 +16,11 @@ DataError::DataError(std::string path, std::string message)
       path_(std::move(path)),
       message_(std::move(message)) {}
 
-std::string jsonPath(const std::string& path, std::string_view key) {
-  std::string out = path + "/";
+std::string jsonPath(std::string_view path, std::string_view key) {
+  std::string out;
+  out.reserve(path.size() + 1 + key.size());
+  out.append(path);
+  out += '/';
   for (char c : key) {
     if (c == '~')
       out += "~0";
@@ -29,8 +32,11 @@ std::string jsonPath(const std::string& path, std::string_view key) {
   return out;
 }
 
-std::string jsonPath(const std::string& path, std::size_t index) {
-  return path + "/" + std::to_string(index);
+std::string jsonPath(std::string_view path, std::size_t index) {
+  std::string out(path);
+  out += '/';
+  out += std::to_string(index);
+  return out;
 }
 
 std::string describeJson(const Json& j) {

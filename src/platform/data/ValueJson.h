@@ -36,8 +36,8 @@ class DataError : public std::runtime_error {
 };
 
 /// JSON pointer paths: a key (escaped as RFC 6901 asks) or an index appended.
-std::string jsonPath(const std::string& path, std::string_view key);
-std::string jsonPath(const std::string& path, std::size_t index);
+std::string jsonPath(std::string_view path, std::string_view key);
+std::string jsonPath(std::string_view path, std::size_t index);
 /// A JSON value as a message shows it: "fast" (quoted, shortened), 3, true, null, an object...
 std::string describeJson(const Json& j);
 
