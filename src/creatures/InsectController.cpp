@@ -119,19 +119,10 @@ void InsectController::probeGround() {
   if (anim) anim->setBool(animGrounded, isGrounded);
 }
 
-// Asked every frame from nearly the same place: the collider found last time is tested first,
-// and the world is searched only when that one no longer overlaps. The answer (whether anything
-// on the ground layers is under the feet) is the search's either way.
+// Whether anything on the ground layers is under the feet.
 bool InsectController::groundUnder(engine::Vec2 at) {
-  const engine::Physics& physics = scene().physics();
-  constexpr auto kHorizontal = engine::CapsuleDirection::Horizontal;
-  if (const engine::Collider* last = groundFound.get();
-      last && physics.overlapsCapsule(*last, at, groundStateSize, kHorizontal, 0.0f, groundLayer))
-    return true;
-  engine::Collider* found =
-      physics.overlapCapsule(at, groundStateSize, kHorizontal, 0.0f, groundLayer);
-  groundFound.reset(found);
-  return found != nullptr;
+  return groundProbe.capsule(scene().physics(), at, groundStateSize,
+                             engine::CapsuleDirection::Horizontal, 0.0f, groundLayer);
 }
 
 engine::Sequence InsectController::Fly() {

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Sequence.h"
 #include "platform/data/Reflect.h"
+#include "platform/physics/OverlapProbe.h"
 
 namespace engine {
 class AudioSource;
@@ -82,7 +83,7 @@ class InsectController : public engine::Component {
   engine::Ref<engine::RigidBody> rb;
   engine::Ref<engine::AudioSource> insectAudio;
   engine::Ref<engine::Collider> detectColl;
-  engine::Ref<engine::Collider> groundFound;  // what the ground probe found last time
+  engine::OverlapProbe groundProbe;  // the ground test, asked every frame
   bool going = false;
   bool returning = false;
   double startTime = 0.0;

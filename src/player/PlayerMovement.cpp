@@ -99,33 +99,17 @@ void PlayerMovement::onPhysicsStep() {
   if (playerIsMoving) MovePlayer(swipeValueHor, currTouch, speedMove);
 }
 
-// Both tests ask whether anything on the ground layers overlaps a probe under the feet, every
-// frame from nearly the same place: what was found last frame is tested first, and the world is
-// searched only when that no longer answers yes. The answer is the search's.
+// Both tests ask whether anything on the ground layers overlaps a probe under the feet.
 bool PlayerMovement::testGround() {
   if (!needed(groundState, "groundState")) return false;
-  const engine::Physics& physics = scene().physics();
-  const engine::Vec2 at = groundState->position().xy();
-  constexpr auto kVertical = engine::CapsuleDirection::Vertical;
-  if (const engine::Collider* last = groundFound.get();
-      last && physics.overlapsCapsule(*last, at, groundStateSize, kVertical, 0.0f, groundLayer))
-    return true;
-  engine::Collider* found =
-      physics.overlapCapsule(at, groundStateSize, kVertical, 0.0f, groundLayer);
-  groundFound.reset(found);
-  return found != nullptr;
+  return groundProbe.capsule(scene().physics(), groundState->position().xy(), groundStateSize,
+                             engine::CapsuleDirection::Vertical, 0.0f, groundLayer);
 }
 
 bool PlayerMovement::testGroundLimit() {
   if (!needed(groundStateLimit, "groundStateLimit")) return false;
-  const engine::Physics& physics = scene().physics();
-  const engine::Vec2 at = groundStateLimit->position().xy();
-  if (const engine::Collider* last = limitFound.get();
-      last && physics.overlapsCircle(*last, at, kGroundLimitRadius, groundLayer))
-    return true;
-  engine::Collider* found = physics.overlapCircle(at, kGroundLimitRadius, groundLayer);
-  limitFound.reset(found);
-  return found != nullptr;
+  return limitProbe.circle(scene().physics(), groundStateLimit->position().xy(), kGroundLimitRadius,
+                           groundLayer);
 }
 
 // ---- the input pass ----

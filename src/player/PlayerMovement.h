@@ -7,6 +7,7 @@
 #include "platform/core/Sequence.h"
 #include "platform/data/Reflect.h"
 #include "platform/input/Input.h"
+#include "platform/physics/OverlapProbe.h"
 
 namespace engine {
 class AudioSource;
@@ -117,8 +118,8 @@ class PlayerMovement : public engine::Component {
   engine::Ref<PlayerRope> playerRope;
   engine::Ref<PlayerState> playerState;
   engine::Ref<engine::RigidBody> rb;
-  engine::Ref<engine::Collider> groundFound;  // what the ground tests found last time
-  engine::Ref<engine::Collider> limitFound;
+  engine::OverlapProbe groundProbe;  // the ground tests, asked every frame
+  engine::OverlapProbe limitProbe;
   float runSwipeDistX = 50.0f;
   engine::Vec3 flipScale;
   engine::Touch currTouch{};

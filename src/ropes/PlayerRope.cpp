@@ -126,19 +126,11 @@ void PlayerRope::onAfterFrame() {
   if (oneJumpFalling_) PlayerFalling();
 }
 
-// Asked every frame from nearly the same place: the collider found last time is tested first,
-// and the world is searched only when that one no longer overlaps. The answer (whether anything
-// on the ground layers overlaps) is the search's either way.
+// Whether anything on the ground layers overlaps the rope's ground probe.
 bool PlayerRope::testGroundRope() {
   if (!needed(groundState, "groundState")) return false;
-  const engine::Physics& physics = scene().physics();
-  const engine::Vec2 at = groundState->position().xy();
-  if (const engine::Collider* last = groundFound.get();
-      last && physics.overlapsCircle(*last, at, ratioState, groundLayer))
-    return true;
-  engine::Collider* found = physics.overlapCircle(at, ratioState, groundLayer);
-  groundFound.reset(found);
-  return found != nullptr;
+  return groundProbe.circle(scene().physics(), groundState->position().xy(), ratioState,
+                            groundLayer);
 }
 
 void PlayerRope::PlayerFalling() {

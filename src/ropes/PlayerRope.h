@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Sequence.h"
 #include "platform/data/Reflect.h"
+#include "platform/physics/OverlapProbe.h"
 #include "platform/physics/Physics.h"
 
 namespace engine {
@@ -148,7 +149,7 @@ class PlayerRope : public engine::Component {
   float swipeValueHorRope = 0.0f;
   float swipeValueVerRope = 0.0f;
   float ratioState = 0.05f;
-  engine::Ref<engine::Collider> groundFound;  // what the rope's ground test found last time
+  engine::OverlapProbe groundProbe;  // the rope's ground test, asked every frame
   float speedDown = 1.6f;
   float speedUp = 1.3f;
   double startTime = 0.0;

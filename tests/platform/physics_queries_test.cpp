@@ -11,8 +11,10 @@
 
 #include "platform/physics/EdgeCollider.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/OverlapProbe.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/physics_fixture.h"
+#include "support/TakeAway.h"
 
 using namespace phys;
 using engine::CapsuleCollider;
@@ -396,6 +398,49 @@ TEST(PhysicsQueries, TheDebugViewDrawsShapesTriggersAndJoints) {
   EXPECT_EQ(r.lines, (std::vector<std::string>{
                          "joint segment ", "joint segment ", "solid circle 0.250000 Player",
                          "solid polygon 4 Ground", "trigger polygon 4 Water"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A probe that remembers what it found answers as the whole query does: swept over two floors,
+// and once the floor it found goes away, in each of the ways a collider can.
+TEST(PhysicsQueries, AnOverlapProbeAnswersAsTheQueryDoes) {
+  const LayerMask ground = LayerMask::of(3);
+  for (const auto& [way, takeAway] : test::colliderTakeAways()) {
+    SCOPED_TRACE(way);
+    Scene scene;
+    BoxCollider* left = nullptr;
+    scene.build([&] {
+      left = &addGround(scene, "Left", {-1.0f, -0.5f}, {2.0f, 1.0f}, 3);
+      addGround(scene, "Right", {1.5f, -0.5f}, {2.0f, 1.0f}, 3);
+    });
+    scene.advance(2);
+    const engine::Physics& physics = scene.physics();
+    engine::OverlapProbe circle, capsule;
+    auto agree = [&](Vec2 at) {
+      const Vec2 size{0.4f, 1.0f};
+      EXPECT_EQ(circle.circle(physics, at, 0.3f, ground),
+                physics.overlapCircle(at, 0.3f, ground) != nullptr)
+          << "circle at " << at.x;
+      EXPECT_EQ(
+          capsule.capsule(physics, at, size, CapsuleDirection::Vertical, 0.0f, ground),
+          physics.overlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) != nullptr)
+          << "capsule at " << at.x;
+    };
+    for (float x = -3.0f; x <= 4.0f; x += 0.25f) agree({x, 0.2f});
+    for (float x = 4.0f; x >= -3.0f; x -= 0.25f) agree({x, 0.6f});
+    const Vec2 onLeft{-1.0f, 0.2f};
+    ASSERT_TRUE(circle.circle(physics, onLeft, 0.3f, ground));
+    ASSERT_TRUE(
+        capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+    takeAway(*left);
+    scene.advance(2);
+    EXPECT_FALSE(circle.circle(physics, onLeft, 0.3f, ground));
+    EXPECT_FALSE(
+        capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+  }
 }
 
 }  // namespace

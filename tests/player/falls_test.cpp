@@ -9,6 +9,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "support/TakeAway.h"
 #include "support/character_fixture.h"
 
 namespace {
@@ -126,16 +127,7 @@ TEST(Falls, ARealDropFromTheHighLedgeKillsAndFromTheLowLedgeDoesNot) {
 // The ground test remembers what it stood on; ground that goes away under the character, in any
 // of the ways it can, is no longer found the very next frame.
 TEST(Falls, GroundTakenAwayUnderTheCharacterNoLongerHoldsItUp) {
-  const std::vector<std::pair<const char*, std::function<void(engine::Collider&)>>> ways{
-      {"switched off", [](engine::Collider& c) { c.setEnabled(false); }},
-      {"its object deactivated", [](engine::Collider& c) { c.object().setActive(false); }},
-      {"moved away",
-       [](engine::Collider& c) {
-         c.object().setPosition(c.object().position() + Vec3(0.0f, -50.0f, 0.0f));
-       }},
-      {"destroyed", [](engine::Collider& c) { c.scene().destroy(c.object()); }},
-  };
-  for (const auto& [way, takeAway] : ways) {
+  for (const auto& [way, takeAway] : test::colliderTakeAways()) {
     SCOPED_TRACE(way);
     World w;
     w.step(3);

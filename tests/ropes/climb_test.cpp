@@ -14,6 +14,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Physics.h"
 #include "ropes/UseLineRenderer.h"
+#include "support/TakeAway.h"
 
 namespace climbtest {
 namespace {
@@ -394,16 +395,7 @@ TEST(Climb, ARopeWithoutTheBuiltLayoutIsReportedOnceAndNotCaught) {
 // The rope's ground test remembers what the feet stood on; ground that goes away under them, in
 // any of the ways it can, is no longer found the very next frame.
 TEST(Climb, TheRopesGroundTestNoLongerFindsGroundTakenAway) {
-  const std::vector<std::pair<const char*, std::function<void(engine::Collider&)>>> ways{
-      {"switched off", [](engine::Collider& c) { c.setEnabled(false); }},
-      {"its object deactivated", [](engine::Collider& c) { c.object().setActive(false); }},
-      {"moved away",
-       [](engine::Collider& c) {
-         c.object().setPosition(c.object().position() + Vec3(0.0f, -50.0f, 0.0f));
-       }},
-      {"destroyed", [](engine::Collider& c) { c.scene().destroy(c.object()); }},
-  };
-  for (const auto& [way, takeAway] : ways) {
+  for (const auto& [way, takeAway] : test::colliderTakeAways()) {
     SCOPED_TRACE(way);
     ClimbWorld w;
     ASSERT_TRUE(w.loaded());
