@@ -448,7 +448,6 @@ void SceneRuntime::sweep() {
   }
   deadHooks = 0;
   deadTypes.clear();
-  deadTypeSeen.fill(nullptr);
   std::erase_if(pendingStart,
                 [](const PendingStart& p) { return !p.component || p.component->destroyed_; });
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
@@ -523,12 +522,8 @@ void SceneRuntime::destroyComponent(Component& c) {
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
   const std::type_info* type = &typeid(c);
-  const std::type_info*& seen =
-      deadTypeSeen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % deadTypeSeen.size()];
-  if (seen == type) return;
   if (std::find(deadTypes.begin(), deadTypes.end(), type) == deadTypes.end())
     deadTypes.push_back(type);
-  seen = type;
 }
 
 void SceneRuntime::releaseHeld() {

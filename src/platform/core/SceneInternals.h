@@ -3,7 +3,6 @@
 // Private to the scene runtime: the object store, the per-hook lists, the lifecycle queues and
 // the pending scene work. Only Scene*.cpp, SceneObject.cpp and Component.cpp include it.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -91,10 +90,6 @@ class SceneRuntime {
   // names, and a scene's teardown made that test for every component against every dead type.
   // (Should one type have two type_info objects, its list is filtered twice, which is harmless.)
   std::vector<const std::type_info*> deadTypes;
-  // The types noted last, by a few bits of their address: a teardown notes tens of thousands of
-  // components of a few dozen types, and most find their type here without walking deadTypes.
-  // Emptied with deadTypes.
-  std::array<const std::type_info*, 32> deadTypeSeen{};
   bool deadObjects = false;
   void noteDead(const Component& c);
 

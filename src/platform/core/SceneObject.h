@@ -211,10 +211,9 @@ class SceneObject : public Tracked {
   // The lists' room comes from the scene block pool, as the objects' own memory does: a scene's
   // end frees them all at once.
   SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*, blockpool::PoolAllocator<SceneObject*>> children_;
+  blockpool::PoolVector<SceneObject*> children_;
   std::uint8_t* syncMark_ = nullptr;
-  std::vector<std::unique_ptr<Component>, blockpool::PoolAllocator<std::unique_ptr<Component>>>
-      components_;
+  blockpool::PoolVector<std::unique_ptr<Component>> components_;
 };
 
 // ---- templates ----

@@ -185,7 +185,7 @@ class Builder {
       // A reference written but not found has its error already.
       if (f != nullptr && f->none == FieldSpec::None::No) continue;
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? f->path() : writtenPath(desc, info.name);
+      std::string path = f != nullptr ? f->path() : jsonPath(desc.path, info.name);
       errors_->add(dataErrorText(file, path,
                                  "expected " + referenceKind(*info.type) +
                                      " (the component needs one), found " +
@@ -199,7 +199,7 @@ class Builder {
       if (message.empty()) continue;
       const FieldSpec* f = desc.field(rule.field);
       const std::string& file = f != nullptr ? *f->file : *desc.file;
-      std::string path = f != nullptr ? f->path() : writtenPath(desc, rule.field);
+      std::string path = f != nullptr ? f->path() : jsonPath(desc.path, rule.field);
       errors_->add(dataErrorText(file, path, message));
     }
   }
@@ -262,11 +262,6 @@ class Builder {
     if (!loadMaterialFile(file, name, material, error)) throw SceneError(error);
     MaterialLibrary::global().add(std::move(material));
     return true;
-  }
-
-  /// Where a field the component leaves out would be written.
-  static std::string writtenPath(const ComponentSpec& desc, std::string_view field) {
-    return jsonPath(desc.path, field);
   }
 
   [[noreturn]] void fail(const PendingRef& r, const std::string& message) const {
@@ -474,8 +469,10 @@ bool SceneFile::buildDocument(const Json& doc, Json* release, const std::string&
     };
     std::vector<ObjectSpec*> roots = expander.scene(doc, file, build);
     const bool whole = errors.empty();
-    if (buildStopped) std::rethrow_exception(buildStopped);
+    // The build's errors count before a fault that stopped it, as when they were listed at once:
+    // a list that fills up first is what the load reports.
     errors.append(buildErrors);
+    if (buildStopped) std::rethrow_exception(buildStopped);
     builder.reportTo(errors);
     builder.finish(whole);
     errors.throwIfAny();

@@ -348,11 +348,9 @@ void Expander::patchComponent(ObjectSpec& desc, const std::string& key, const Js
     throw DataError(path,
                     "expected an object of field values (or null to remove the component), found " +
                         describeJson(j));
-  ComponentSpec* c = desc.component(key);
-  if (!c) {
-    c = &desc.components.emplace_back(rootArena_, key, type, &keepFileName(file), path);
-  }
   const std::string& keptFile = keepFileName(file);
+  ComponentSpec* c = desc.component(key);
+  if (!c) c = &desc.components.emplace_back(rootArena_, key, type, &keptFile, path);
   // The entry's path, once for all its fields: each field's own path is worked out when needed.
   const SpecString* entry = nullptr;
   for (const auto& [name, v] : j.items()) {
