@@ -282,15 +282,20 @@ struct CastWalk {
   }
 };
 
-/// Runs the query along its segment, which must have a length.
-void walk(const Physics& physics, CastQuery& query) {
-  const b2BroadPhase& broadPhase = physics.impl().world.GetContactManager().m_broadPhase;
-  CastWalk walker{broadPhase, query};
+/// The query's whole segment as Box2D's casts take it.
+b2RayCastInput segmentOf(const CastQuery& query) {
   b2RayCastInput input;
   input.p1 = query.p1;
   input.p2 = query.p1 + query.d;
   input.maxFraction = 1.0f;
-  broadPhase.RayCast(&walker, input);
+  return input;
+}
+
+/// Runs the query along its segment, which must have a length.
+void walk(const Physics& physics, CastQuery& query) {
+  const b2BroadPhase& broadPhase = physics.impl().world.GetContactManager().m_broadPhase;
+  CastWalk walker{broadPhase, query};
+  broadPhase.RayCast(&walker, segmentOf(query));
 }
 
 std::vector<RaycastHit> cast(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
@@ -341,10 +346,7 @@ constexpr std::size_t kFewColliders = 16;
 // such fixture: a shape that the segment hits lies well inside its fixture's box in the tree.
 bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
   const Physics::Impl& impl = physics.impl();
-  b2RayCastInput input;
-  input.p1 = query.p1;
-  input.p2 = query.p1 + query.d;
-  input.maxFraction = 1.0f;
+  const b2RayCastInput input = segmentOf(query);
   for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
     if (!query.mask.contains(static_cast<int>(layer))) continue;
     for (Collider* c : impl.layerColliders[layer]) {
