@@ -156,6 +156,9 @@ class Physics {
   int bodyCount() const;
   int contactCount() const;  ///< Box2D contacts (touching or not)
   int jointCount() const;
+  /// Entries the table of touching collider pairs has made: a pair that begins reuses the entry
+  /// of one that ended, so this grows only when more pairs touch at once than ever before.
+  int pairEntriesMade() const;
   /// Called in every step right before Box2D steps the world, with that world and the contact
   /// filter it uses: a benchmark steps a copy of the world beside it.
   std::function<void(b2World&, b2ContactFilter&)> beforeBox2DStep;

@@ -356,6 +356,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   /// Nodes of pairs that stopped touching, kept for the next pairs that start: contacts begin
   /// and end all the time (a creature's patrol, shots landing), and should not allocate.
   std::vector<PairMap::node_type> spareNodes;
+  int pairEntriesMade = 0;  // nodes made because none was spare
   /// Scratch of adoptColliders.
   std::vector<Collider*> adoptScratch;
   /// The pair of `key`, made when it is new (`added`).
