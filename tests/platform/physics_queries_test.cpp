@@ -405,41 +405,56 @@ TEST(PhysicsQueries, TheDebugViewDrawsShapesTriggersAndJoints) {
 namespace {
 
 // A probe that remembers what it found answers as the whole query does: swept over two floors,
-// and once the floor it found goes away, in each of the ways a collider can.
+// and once the floor it found goes away, in each of the ways a collider can; with the ground
+// layer holding few colliders (tested one by one) and many (a row of posts far off: the broad
+// phase is walked), a body and an unseen trigger among them.
 TEST(PhysicsQueries, AnOverlapProbeAnswersAsTheQueryDoes) {
   const LayerMask ground = LayerMask::of(3);
-  for (const auto& [way, takeAway] : test::colliderTakeAways()) {
-    SCOPED_TRACE(way);
-    Scene scene;
-    BoxCollider* left = nullptr;
-    scene.build([&] {
-      left = &addGround(scene, "Left", {-1.0f, -0.5f}, {2.0f, 1.0f}, 3);
-      addGround(scene, "Right", {1.5f, -0.5f}, {2.0f, 1.0f}, 3);
-    });
-    scene.advance(2);
-    const engine::Physics& physics = scene.physics();
-    engine::OverlapProbe circle, capsule;
-    auto agree = [&](Vec2 at) {
-      const Vec2 size{0.4f, 1.0f};
-      EXPECT_EQ(circle.circle(physics, at, 0.3f, ground),
-                physics.overlapCircle(at, 0.3f, ground) != nullptr)
-          << "circle at " << at.x;
-      EXPECT_EQ(
-          capsule.capsule(physics, at, size, CapsuleDirection::Vertical, 0.0f, ground),
-          physics.overlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) != nullptr)
-          << "capsule at " << at.x;
-    };
-    for (float x = -3.0f; x <= 4.0f; x += 0.25f) agree({x, 0.2f});
-    for (float x = 4.0f; x >= -3.0f; x -= 0.25f) agree({x, 0.6f});
-    const Vec2 onLeft{-1.0f, 0.2f};
-    ASSERT_TRUE(circle.circle(physics, onLeft, 0.3f, ground));
-    ASSERT_TRUE(
-        capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
-    takeAway(*left);
-    scene.advance(2);
-    EXPECT_FALSE(circle.circle(physics, onLeft, 0.3f, ground));
-    EXPECT_FALSE(
-        capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+  for (const int posts : {0, 20}) {
+    for (const auto& [way, takeAway] : test::colliderTakeAways()) {
+      SCOPED_TRACE(std::string(way) + " beside " + std::to_string(posts) + " posts");
+      Scene scene;
+      BoxCollider* left = nullptr;
+      scene.build([&] {
+        left = &addGround(scene, "Left", {-1.0f, -0.5f}, {2.0f, 1.0f}, 3);
+        addGround(scene, "Right", {1.5f, -0.5f}, {2.0f, 1.0f}, 3);
+        addZone(scene, "Zone", {3.5f, 0.2f}, {0.5f, 0.5f}, 3);
+        addBox(scene, "Crate", {-2.5f, 0.2f}, {0.5f, 0.5f}, 3).setGravityScale(0.0f);
+        for (int i = 0; i < posts; ++i)
+          addGround(scene, "Post" + std::to_string(i), {50.0f + float(i), 0.0f}, {0.2f, 1.0f}, 3);
+      });
+      scene.advance(2);
+      engine::Physics& physics = scene.physics();
+      physics.queriesHitTriggers = false;
+      engine::OverlapProbe circle, capsule;
+      auto agree = [&](Vec2 at) {
+        const Vec2 size{0.4f, 1.0f};
+        const bool circleHit = physics.overlapCircle(at, 0.3f, ground) != nullptr;
+        EXPECT_EQ(circle.circle(physics, at, 0.3f, ground), circleHit) << "circle at " << at.x;
+        EXPECT_EQ(physics.anyOverlapCircle(at, 0.3f, ground) != nullptr, circleHit)
+            << "circle at " << at.x;
+        const bool capsuleHit =
+            physics.overlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) != nullptr;
+        EXPECT_EQ(capsule.capsule(physics, at, size, CapsuleDirection::Vertical, 0.0f, ground),
+                  capsuleHit)
+            << "capsule at " << at.x;
+        EXPECT_EQ(physics.anyOverlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) !=
+                      nullptr,
+                  capsuleHit)
+            << "capsule at " << at.x;
+      };
+      for (float x = -3.0f; x <= 4.0f; x += 0.25f) agree({x, 0.2f});
+      for (float x = 4.0f; x >= -3.0f; x -= 0.25f) agree({x, 0.6f});
+      const Vec2 onLeft{-1.0f, 0.2f};
+      ASSERT_TRUE(circle.circle(physics, onLeft, 0.3f, ground));
+      ASSERT_TRUE(
+          capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+      takeAway(*left);
+      scene.advance(2);
+      EXPECT_FALSE(circle.circle(physics, onLeft, 0.3f, ground));
+      EXPECT_FALSE(
+          capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+    }
   }
 }
 

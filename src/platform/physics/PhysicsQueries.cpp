@@ -122,12 +122,17 @@ bool Physics::Impl::accepts(const Collider& c, LayerMask mask, bool hitTriggers)
 
 namespace {
 
-void runQuery(const Physics& physics, OverlapQuery& query) {
-  b2AABB box = query.shape.box;
+/// The query's box as the broad-phase walk takes it (touching counts).
+b2AABB searchBox(const QueryShape& shape) {
+  b2AABB box = shape.box;
   const b2Vec2 margin(b2_linearSlop, b2_linearSlop);
   box.lowerBound -= margin;
   box.upperBound += margin;
-  physics.impl().world.QueryAABB(&query, box);
+  return box;
+}
+
+void runQuery(const Physics& physics, OverlapQuery& query) {
+  physics.impl().world.QueryAABB(&query, searchBox(query.shape));
 }
 
 std::vector<Collider*> overlap(const Physics& physics, const QueryShape& shape, LayerMask mask) {
@@ -140,6 +145,56 @@ Collider* first(const Physics& physics, const QueryShape& shape, LayerMask mask)
   OverlapQuery query(physics, shape, mask, true);
   runQuery(physics, query);
   return query.firstHit;
+}
+
+}  // namespace
+
+namespace {
+
+bool reports(const Physics& physics, const Collider& c, const QueryShape& shape, LayerMask mask) {
+  // As the queries see it: accepted, and in the broad phase (a body switched off is not).
+  if (!physics.impl().accepts(c, mask, physics.queriesHitTriggers)) return false;
+  if (!Physics::Impl::stateOf(c)->body->IsEnabled()) return false;
+  return OverlapQuery(physics, shape, mask, true).overlaps(c);
+}
+
+// Below this many colliders on the mask's layers, a yes-or-no query tests them one by one.
+constexpr std::size_t kFewColliders = 16;
+
+std::size_t collidersOnMask(const Physics::Impl& impl, LayerMask mask) {
+  std::size_t n = 0;
+  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
+    if (mask.contains(static_cast<int>(layer))) n += impl.layerColliders[layer].size();
+  }
+  return n;
+}
+
+// Whether one of the collider's fixtures has its box in the broad phase across `box`: the cheap
+// test the walk makes before the exact one.
+bool inBroadPhaseBox(const Collider& c, const b2AABB& box) {
+  for (b2Fixture* f : Physics::Impl::stateOf(c)->fixtures) {
+    for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+      if (b2TestOverlap(f->GetAABB(child), box)) return true;
+  }
+  return false;
+}
+
+// A collider that first() could find: on few colliders, the first on the mask's layers whose
+// broad-phase box meets the query's and that the query reports. The walk asks the same of the
+// same colliders, so the two find nothing in the same cases.
+Collider* anyOverlapping(const Physics& physics, const QueryShape& shape, LayerMask mask) {
+  const Physics::Impl& impl = physics.impl();
+  if (collidersOnMask(impl, mask) > kFewColliders) return first(physics, shape, mask);
+  const b2AABB box = searchBox(shape);
+  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
+    if (!mask.contains(static_cast<int>(layer))) continue;
+    for (Collider* c : impl.layerColliders[layer]) {
+      if (!impl.accepts(*c, mask, physics.queriesHitTriggers)) continue;
+      if (!Physics::Impl::stateOf(*c)->body->IsEnabled() || !inBroadPhaseBox(*c, box)) continue;
+      if (OverlapQuery(physics, shape, mask, true).overlaps(*c)) return c;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -173,16 +228,13 @@ std::vector<Collider*> Physics::overlapCapsuleAll(Vec2 center, Vec2 size,
   return overlap(*this, capsuleShape(center, size, direction, angle), mask);
 }
 
-namespace {
-
-bool reports(const Physics& physics, const Collider& c, const QueryShape& shape, LayerMask mask) {
-  // As the queries see it: accepted, and in the broad phase (a body switched off is not).
-  if (!physics.impl().accepts(c, mask, physics.queriesHitTriggers)) return false;
-  if (!Physics::Impl::stateOf(c)->body->IsEnabled()) return false;
-  return OverlapQuery(physics, shape, mask, true).overlaps(c);
+Collider* Physics::anyOverlapCircle(Vec2 center, float radius, LayerMask mask) const {
+  return anyOverlapping(*this, circleShape(center, radius), mask);
 }
-
-}  // namespace
+Collider* Physics::anyOverlapCapsule(Vec2 center, Vec2 size, CapsuleDirection direction,
+                                     float angle, LayerMask mask) const {
+  return anyOverlapping(*this, capsuleShape(center, size, direction, angle), mask);
+}
 
 bool Physics::overlapsCircle(const Collider& collider, Vec2 center, float radius,
                              LayerMask mask) const {
@@ -337,9 +389,6 @@ RaycastHit castNearest(const Physics& physics, Vec2 start, Vec2 end, LayerMask m
   return query.nearest;
 }
 
-// Below this many colliders on the mask's layers, a yes-or-no cast tests them one by one.
-constexpr std::size_t kFewColliders = 16;
-
 // Whether the cast meets one of the colliders on the mask's layers, each asked as the broad-phase
 // walk asks its fixtures: seen by the query, in the broad phase (its body switched on), hit by
 // Box2D's shape cast of one of its fixtures, then the exact test. The walk would reach every
@@ -377,12 +426,8 @@ bool castAny(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
   CastQuery query(physics, mask, p1, delta);
   query.nearestOnly = true;
   query.anyOnly = true;
-  std::size_t candidates = 0;
-  const auto& byLayer = physics.impl().layerColliders;
-  for (std::size_t layer = 0; layer < byLayer.size(); ++layer) {
-    if (mask.contains(static_cast<int>(layer))) candidates += byLayer[layer].size();
-  }
-  if (candidates <= kFewColliders) return castAnyOnLayers(physics, query);
+  if (collidersOnMask(physics.impl(), mask) <= kFewColliders)
+    return castAnyOnLayers(physics, query);
   walk(physics, query);
   return query.nearest.collider != nullptr;
 }
