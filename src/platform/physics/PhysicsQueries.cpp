@@ -3,7 +3,9 @@
 // and Box2D's collision skin around polygons does not.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Joint.h"
@@ -161,11 +163,18 @@ bool reports(const Physics& physics, const Collider& c, const QueryShape& shape,
 // Below this many colliders on the mask's layers, a yes-or-no query tests them one by one.
 constexpr std::size_t kFewColliders = 16;
 
+/// Calls `f` with the list of colliders of each layer in the mask, lowest layer first: only the
+/// mask's bits are visited (a query looks at one or two layers of sixteen).
+template <class F>
+void forEachLayerList(const Physics::Impl& impl, LayerMask mask, F&& f) {
+  constexpr std::uint32_t kLayers = std::tuple_size_v<decltype(impl.layerColliders)>;
+  for (std::uint32_t bits = mask.bits & ((1u << kLayers) - 1u); bits != 0; bits &= bits - 1u)
+    f(impl.layerColliders[static_cast<std::size_t>(std::countr_zero(bits))]);
+}
+
 std::size_t collidersOnMask(const Physics::Impl& impl, LayerMask mask) {
   std::size_t n = 0;
-  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
-    if (mask.contains(static_cast<int>(layer))) n += impl.layerColliders[layer].size();
-  }
+  forEachLayerList(impl, mask, [&](const std::vector<Collider*>& list) { n += list.size(); });
   return n;
 }
 
@@ -186,15 +195,18 @@ Collider* anyOverlapping(const Physics& physics, const QueryShape& shape, LayerM
   const Physics::Impl& impl = physics.impl();
   if (collidersOnMask(impl, mask) > kFewColliders) return first(physics, shape, mask);
   const b2AABB box = searchBox(shape);
-  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
-    if (!mask.contains(static_cast<int>(layer))) continue;
-    for (Collider* c : impl.layerColliders[layer]) {
-      if (!impl.accepts(*c, mask, physics.queriesHitTriggers)) continue;
-      if (!Physics::Impl::stateOf(*c)->body->IsEnabled() || !inBroadPhaseBox(*c, box)) continue;
-      if (OverlapQuery(physics, shape, mask, true).overlaps(*c)) return c;
+  Collider* found = nullptr;
+  forEachLayerList(impl, mask, [&](const std::vector<Collider*>& list) {
+    for (Collider* c : list) {
+      if (found) return;
+      // The box first: it turns most colliders away without a look at their objects.
+      if (!inBroadPhaseBox(*c, box) || !impl.accepts(*c, mask, physics.queriesHitTriggers))
+        continue;
+      if (!Physics::Impl::stateOf(*c)->body->IsEnabled()) continue;
+      if (OverlapQuery(physics, shape, mask, true).overlaps(*c)) found = c;
     }
-  }
-  return nullptr;
+  });
+  return found;
 }
 
 }  // namespace
@@ -396,9 +408,9 @@ RaycastHit castNearest(const Physics& physics, Vec2 start, Vec2 end, LayerMask m
 bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
   const Physics::Impl& impl = physics.impl();
   const b2RayCastInput input = segmentOf(query);
-  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
-    if (!query.mask.contains(static_cast<int>(layer))) continue;
-    for (Collider* c : impl.layerColliders[layer]) {
+  forEachLayerList(impl, query.mask, [&](const std::vector<Collider*>& list) {
+    for (Collider* c : list) {
+      if (query.nearest.collider != nullptr) return;
       if (!impl.accepts(*c, query.mask, physics.queriesHitTriggers)) continue;
       const detail::ColliderState& state = *Physics::Impl::stateOf(*c);
       if (!state.body->IsEnabled()) continue;
@@ -410,17 +422,16 @@ bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
             }
             return false;
           });
-      if (!boxHit) continue;
-      query.test(*c);
-      if (query.nearest.collider != nullptr) return true;
+      if (boxHit) query.test(*c);
     }
-  }
-  return false;
+  });
+  return query.nearest.collider != nullptr;
 }
 
 // Whether castNearest() would find a hit: the same questions, ending at the first yes.
 bool castAny(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
-  if (physics.queriesStartInColliders && physics.overlapPoint(start, mask) != nullptr) return true;
+  if (physics.queriesStartInColliders && anyOverlapping(physics, pointShape(start), mask))
+    return true;
   const b2Vec2 p1 = toB2(start), delta = toB2(end - start);
   if (!(delta.LengthSquared() > 0.0f)) return false;
   CastQuery query(physics, mask, p1, delta);
