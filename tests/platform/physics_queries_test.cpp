@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/physics/EdgeCollider.h"
@@ -215,9 +216,10 @@ TEST(PhysicsQueries, CastsReturnTheNearestHitOrAllHitsInOrder) {
 
 // The yes-or-no cast answers as the nearest-hit cast does, though it stops at the first hit it
 // comes across, and tests the colliders of a layer that holds few one by one instead of walking
-// the broad phase: segments swept through boxes, a trigger, a ball, a body and a row of many
-// posts on several layers, under masks, from inside colliders, of no length, with triggers or
-// starts inside not seen, and after colliders changed layer, were switched off or destroyed.
+// the broad phase: segments swept through boxes, a trigger, a ball, turned capsules, a body and a
+// row of many posts on several layers, under masks, from inside colliders, of no length, with
+// triggers or starts inside not seen, and after colliders changed layer, were switched off or
+// destroyed.
 TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
   Scene scene;
   RigidBody* crate = nullptr;
@@ -230,6 +232,17 @@ TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
     ball.setLayer(6);
     ball.setPosition({-1.0f, 2.5f, 0.0f});
     ball.addComponent<CircleCollider>().setRadius(0.5f);
+    for (const auto& [name, x, direction] :
+         {std::tuple{"Pill", 3.5f, CapsuleDirection::Vertical},
+          std::tuple{"Bar", -3.0f, CapsuleDirection::Horizontal}}) {
+      SceneObject& capsule = scene.createObject(name);
+      capsule.setLayer(7);
+      capsule.setPosition({x, 2.0f, 0.0f});
+      capsule.setRotation(20.0f);
+      auto& shape = capsule.addComponent<CapsuleCollider>();
+      shape.setDirection(direction);
+      shape.setSize(direction == CapsuleDirection::Vertical ? Vec2{0.6f, 2.0f} : Vec2{1.6f, 0.5f});
+    }
     for (int i = 0; i < 24; ++i) {  // more than a layer's few
       addGround(scene, "Row" + std::to_string(i), {-4.0f + 0.35f * float(i), 3.5f}, {0.1f, 0.6f},
                 8);
@@ -237,13 +250,13 @@ TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
   });
   scene.advance(2);
   engine::Physics& physics = scene.physics();
-  const LayerMask masks[] = {LayerMask::all(), LayerMask::of(3), LayerMask::of(5),
-                             LayerMask::of(6), LayerMask::of(8), LayerMask::of(9)};
+  const LayerMask masks[] = {LayerMask::all(), LayerMask::of(3), LayerMask::of(5), LayerMask::of(6),
+                             LayerMask::of(7), LayerMask::of(8), LayerMask::of(9)};
   int hits = 0, misses = 0;
   auto agree = [&](const char* state) {
     for (const LayerMask mask : masks) {
       for (float x = -4.0f; x <= 4.0f; x += 0.5f) {
-        for (float y : {-0.5f, 0.0f + kGap, 1.0f, 2.5f, 3.5f}) {
+        for (float y : {-0.5f, 0.0f + kGap, 1.0f, 1.2f, 2.5f, 2.8f, 3.5f}) {
           const Vec2 from{x, y};
           for (const Vec2 to : {Vec2{-x, 2.0f - y}, Vec2{x + 3.0f, y}, Vec2{x, y - 3.0f}, from}) {
             const bool nearest = bool(physics.linecast(from, to, mask));

@@ -161,6 +161,9 @@ bool partsOverlap(const ExactPart& a, const b2Transform& xa, const ExactPart& b,
 /// Where the segment p1 + t * d, t in [0, 1], first enters the part (in the part's frame):
 /// t and the outward normal there. A segment that starts inside does not hit.
 bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& normal);
+/// Whether raycastPart() hits: the same tests, ending at the first piece of a capsule that is
+/// hit (a yes-or-no cast needs no entry point).
+bool segmentMeetsPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d);
 
 /// Whether the points all lie within the weld distance of one point, or of one line: such an
 /// outline has no area (the data rules refuse it).

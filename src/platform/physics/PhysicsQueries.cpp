@@ -269,7 +269,7 @@ struct CastQuery {
   /// Keeps only the nearest hit, in `nearest`, and no list (the single-hit casts, which run
   /// every frame for sight lines, allocate nothing).
   bool nearestOnly = false;
-  /// Ends the walk at the first hit (a yes-or-no cast); `nearest` holds that hit.
+  /// Ends the walk at the first hit (a yes-or-no cast); `nearest` holds only that hit's collider.
   bool anyOnly = false;
   RaycastHit nearest;
 
@@ -286,6 +286,16 @@ struct CastQuery {
     const b2Transform& xf = state.body->GetTransform();
     const b2Vec2 localStart = b2MulT(xf, p1);
     const b2Vec2 localDelta = b2MulT(xf.q, d);
+    if (anyOnly) {
+      // A yes-or-no cast keeps only which collider answered: no entry point, no normal.
+      for (const detail::ExactPart& part : state.parts) {
+        if (detail::segmentMeetsPart(part, localStart, localDelta)) {
+          nearest.collider = &c;
+          return;
+        }
+      }
+      return;
+    }
     bool hit = false;
     float best = 2.0f;
     b2Vec2 normal;
