@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -142,6 +144,63 @@ TEST(Sequence, SequencesResumeInStartOrder) {
   log.clear();
   scene.advance(2, test::kFrame);
   EXPECT_EQ(log, (std::vector<std::string>{"C", "A", "B", "C", "A", "B"}));
+}
+
+// Waits `seconds` over and over, noting the frame of every resume.
+Sequence everyFewFrames(Scene* scene, float seconds, std::string name,
+                        std::vector<std::pair<std::int64_t, std::string>>* log, int* frames) {
+  Tracer t{frames};
+  for (;;) {
+    co_await engine::wait(seconds);
+    log->emplace_back(scene->time().frameCount, name);
+  }
+}
+
+Sequence waitsForever(float seconds, int* frames) {
+  Tracer t{frames};
+  co_await engine::wait(seconds);
+}
+
+// Timed waits fall due on frames of their own and on shared ones; frames where none is due are
+// passed over. Whatever else waits beside them (a sequence resumed every frame, a wait that
+// never ends), each resumes on its exact frame and those due together resume in start order,
+// also one started between frames whose wait ends before every other.
+TEST(Sequence, TimedWaitsResumeOnTheirFramesInStartOrder) {
+  struct Timed {
+    const char* name;
+    int everyFrames;
+    int startedAfter;  // the frame after which it starts
+  };
+  const Timed timed[] = {{"C", 6, 1}, {"A", 3, 1}, {"B", 4, 1}, {"D", 2, 10}};
+  enum class Beside { Nothing, EveryFrame, EndlessWait, NotANumber };
+  for (Beside beside :
+       {Beside::Nothing, Beside::EveryFrame, Beside::EndlessWait, Beside::NotANumber}) {
+    SCOPED_TRACE(static_cast<int>(beside));
+    Scene scene;
+    Host& host = scene.createObject("Host").addComponent<Host>();
+    std::vector<std::pair<std::int64_t, std::string>> log;
+    std::vector<std::string> everyFrame;
+    int frames = 0;
+    if (beside == Beside::EveryFrame) host.startSequence(forever(&everyFrame, "F", &frames));
+    if (beside == Beside::EndlessWait)
+      host.startSequence(waitsForever(std::numeric_limits<float>::infinity(), &frames));
+    if (beside == Beside::NotANumber)
+      host.startSequence(waitsForever(std::numeric_limits<float>::quiet_NaN(), &frames));
+    for (std::int64_t frame = 1; frame <= 30; ++frame) {
+      scene.advance(1, test::kFrame);
+      for (const Timed& t : timed)
+        if (t.startedAfter == frame)
+          host.startSequence(
+              everyFewFrames(&scene, float(t.everyFrames) / 60.0f, t.name, &log, &frames));
+    }
+    std::vector<std::pair<std::int64_t, std::string>> expected;
+    for (std::int64_t frame = 2; frame <= 30; ++frame)
+      for (const Timed& t : timed)
+        if (frame > t.startedAfter && (frame - t.startedAfter) % t.everyFrames == 0)
+          expected.emplace_back(frame, t.name);
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(frames, 0) << "every sequence still waits";
+  }
 }
 
 // Starts a child sequence from inside a sequence, after a frame's wait.

@@ -1,7 +1,9 @@
 #include "platform/core/SequenceScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/core/Scene.h"
@@ -78,6 +80,7 @@ void Sequence::promise_type::Awaiter::await_suspend(Handle) {
   s->waitStart = s->scheduler->now();
   s->waitFrame = s->scheduler->frame();
   s->predicate = std::move(predicate);
+  s->scheduler->noteWait(*s);
 }
 
 // ---- handles ----
@@ -142,12 +145,38 @@ SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
   return SequenceHandle(slot);
 }
 
+void SequenceScheduler::noteWait(const SequenceSlot& slot) {
+  if (slot.wait != SequenceSlot::Wait::Seconds) {
+    mustVisit_ = true;
+    return;
+  }
+  // The wait is over once now - waitStart + tolerance >= seconds. The margin, far above the
+  // rounding of either side, keeps the estimate before the exact moment; a wait that gives no
+  // number (an infinite or NaN time) makes every pass look.
+  const double seconds = slot.seconds;
+  const double margin = 1e-3 + 1e-9 * (std::fabs(slot.waitStart) + std::fabs(seconds));
+  const double wake = slot.waitStart + (seconds - kWaitTolerance) - margin;
+  if (std::isnan(wake))
+    mustVisit_ = true;
+  else if (wake < earliestWake_)
+    earliestWake_ = wake;
+}
+
 void SequenceScheduler::resumePass() {
+  if (!mustVisit_ && now_ < earliestWake_) return compact();  // no wait can be over yet
   inPass_ = true;
+  mustVisit_ = false;
+  earliestWake_ = std::numeric_limits<double>::infinity();
   const std::size_t n = slots_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    SequenceSlot& s = *slots_[i];
+    if (s.finished) continue;
+    if (!ready(s)) {
+      if (!s.finished && s.wait != SequenceSlot::Wait::None) noteWait(s);  // still waiting
+      continue;
+    }
     std::shared_ptr<SequenceSlot> slot = slots_[i];  // kept alive across the resume
-    if (!slot->finished && ready(*slot)) resume(*slot);
+    resume(*slot);
   }
   inPass_ = false;
   compact();

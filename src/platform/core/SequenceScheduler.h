@@ -85,6 +85,8 @@ class SequenceScheduler {
   void resumePass();
 
   void stop(SequenceSlot& slot);
+  /// Takes note of the wait `slot` has just begun, so that a pass knows whether it may be due.
+  void noteWait(const SequenceSlot& slot);
   void stopOwnedBy(const Component& owner);
   void stopOnObject(const SceneObject& object);
   void stopAll();
@@ -114,6 +116,13 @@ class SequenceScheduler {
   std::int64_t frame_ = 0;
   bool inPass_ = false;
   bool anyFinished_ = false;
+  // Most frames no timed wait is over: a pass looks at its sequences only when one may be. A
+  // wait for the next frame or for a condition (or a time that is not a number) is looked at
+  // every frame; timed waits give the earliest scaled time at which one of them can be over,
+  // taken a little early so that the exact test decides (noted when each wait begins, gathered
+  // again by every pass over the sequences).
+  bool mustVisit_ = false;
+  double earliestWake_ = 0.0;
 };
 
 }  // namespace engine
