@@ -161,6 +161,25 @@ Sequence waitsForever(float seconds, int* frames) {
   co_await engine::wait(seconds);
 }
 
+// Resumed every frame for a while, then waits once more for a time and ends.
+Sequence fewFramesThenATimedWait(int* frames) {
+  Tracer t{frames};
+  for (int i = 0; i < 12; ++i) co_await engine::nextFrame();
+  co_await engine::wait(0.05f);
+}
+
+// Waits, then stops the other sequence, due on the same frame.
+Sequence waitThenStop(SequenceHandle* other, std::vector<std::string>* log) {
+  co_await engine::wait(0.1f);
+  log->push_back("stopper");
+  other->stop();
+}
+
+Sequence waitThenLog(std::vector<std::string>* log) {
+  co_await engine::wait(0.1f);
+  log->push_back("stopped one");
+}
+
 // Timed waits fall due on frames of their own and on shared ones; frames where none is due are
 // passed over. Whatever else waits beside them (a sequence resumed every frame, a wait that
 // never ends), each resumes on its exact frame and those due together resume in start order,
@@ -172,9 +191,9 @@ TEST(Sequence, TimedWaitsResumeOnTheirFramesInStartOrder) {
     int startedAfter;  // the frame after which it starts
   };
   const Timed timed[] = {{"C", 6, 1}, {"A", 3, 1}, {"B", 4, 1}, {"D", 2, 10}};
-  enum class Beside { Nothing, EveryFrame, EndlessWait, NotANumber };
-  for (Beside beside :
-       {Beside::Nothing, Beside::EveryFrame, Beside::EndlessWait, Beside::NotANumber}) {
+  enum class Beside { Nothing, EveryFrame, EndlessWait, NotANumber, EveryFrameForAWhile };
+  for (Beside beside : {Beside::Nothing, Beside::EveryFrame, Beside::EndlessWait,
+                        Beside::NotANumber, Beside::EveryFrameForAWhile}) {
     SCOPED_TRACE(static_cast<int>(beside));
     Scene scene;
     Host& host = scene.createObject("Host").addComponent<Host>();
@@ -186,6 +205,7 @@ TEST(Sequence, TimedWaitsResumeOnTheirFramesInStartOrder) {
       host.startSequence(waitsForever(std::numeric_limits<float>::infinity(), &frames));
     if (beside == Beside::NotANumber)
       host.startSequence(waitsForever(std::numeric_limits<float>::quiet_NaN(), &frames));
+    if (beside == Beside::EveryFrameForAWhile) host.startSequence(fewFramesThenATimedWait(&frames));
     for (std::int64_t frame = 1; frame <= 30; ++frame) {
       scene.advance(1, test::kFrame);
       for (const Timed& t : timed)
@@ -199,8 +219,21 @@ TEST(Sequence, TimedWaitsResumeOnTheirFramesInStartOrder) {
         if (frame > t.startedAfter && (frame - t.startedAfter) % t.everyFrames == 0)
           expected.emplace_back(frame, t.name);
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(frames, 0) << "every sequence still waits";
+    EXPECT_EQ(frames, beside == Beside::EveryFrameForAWhile ? 1 : 0)
+        << "every timed sequence still waits";
   }
+}
+
+TEST(Sequence, ASequenceStoppedByAnotherDueOnTheSameFrameDoesNotResume) {
+  Scene scene;
+  Host& host = scene.createObject("Host").addComponent<Host>();
+  std::vector<std::string> log;
+  SequenceHandle second;
+  host.startSequence(waitThenStop(&second, &log));
+  second = host.startSequence(waitThenLog(&log));
+  scene.advance(10, test::kFrame);
+  EXPECT_EQ(log, std::vector<std::string>{"stopper"});
+  EXPECT_FALSE(second.running());
 }
 
 // Starts a child sequence from inside a sequence, after a frame's wait.
