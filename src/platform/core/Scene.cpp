@@ -522,8 +522,15 @@ void SceneRuntime::destroyComponent(Component& c) {
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
   const std::type_info* type = &typeid(c);
-  if (std::find(deadTypes.begin(), deadTypes.end(), type) == deadTypes.end())
+  const auto it = std::find(deadTypes.begin(), deadTypes.end(), type);
+  if (it == deadTypes.end()) {
     deadTypes.push_back(type);
+  } else if (it != deadTypes.begin()) {
+    // A teardown meets the same few types object after object (a sprite and a box, then again):
+    // the type found goes first, so the next look for it, or for the one before it, ends there
+    // instead of scanning every type that died. The sweep's order over the types is immaterial.
+    std::iter_swap(it, deadTypes.begin());
+  }
 }
 
 void SceneRuntime::releaseHeld() {
