@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -422,8 +423,10 @@ void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
     o->destroyed_ = true;
     scene.sequences().stopOnObject(*o);
     for (const auto& c : o->components_) {
-      c->destroyed_ = true;
-      noteDead(*c);
+      if (!c->destroyed_) {
+        c->destroyed_ = true;
+        noteDead(*c);
+      }
       c->markDead();
     }
     o->markDead();
@@ -439,15 +442,24 @@ void SceneRuntime::sweep() {
   if (!garbage) return;
   garbage = false;
   auto gone = [](Component* c) { return !c || c->destroyed_; };
-  if (deadHooks & kHookFrame) std::erase_if(frameList, gone);
-  if (deadHooks & kHookPhysicsStep) std::erase_if(physicsList, gone);
-  if (deadHooks & kHookAfterFrame) std::erase_if(afterFrameList, gone);
-  for (const std::type_info* type : deadTypes) {
-    if (auto it = byType.find(std::type_index(*type)); it != byType.end())
-      std::erase_if(it->second, gone);
+  auto dropDead = [&](std::vector<Component*>& list, std::size_t dead) {
+    if (dead == list.size()) {
+      assert(std::all_of(list.begin(), list.end(), gone));
+      list.clear();
+    } else {
+      std::erase_if(list, gone);
+    }
+  };
+  if (deadHooks & kHookFrame) dropDead(frameList, deadOnFrameList);
+  if (deadHooks & kHookPhysicsStep) dropDead(physicsList, deadOnPhysicsList);
+  if (deadHooks & kHookAfterFrame) dropDead(afterFrameList, deadOnAfterFrameList);
+  for (const DeadType& dead : deadTypes) {
+    if (auto it = byType.find(std::type_index(*dead.type)); it != byType.end())
+      dropDead(it->second, dead.listed);
   }
   deadHooks = 0;
   deadTypes.clear();
+  deadOnFrameList = deadOnPhysicsList = deadOnAfterFrameList = 0;
   std::erase_if(pendingStart,
                 [](const PendingStart& p) { return !p.component || p.component->destroyed_; });
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
@@ -507,6 +519,7 @@ void SceneRuntime::refreshEnabled(Component& c) {
 void SceneRuntime::destroyComponent(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  noteDead(c);
   scene.sequences().stopOwnedBy(c);
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
@@ -514,18 +527,27 @@ void SceneRuntime::destroyComponent(Component& c) {
   }
   if (c.created_) call(c, [&c] { c.onDestroy(); });
   c.markDead();
-  noteDead(c);
   objectsWithDeadComponents.emplace_back(c.object_);
   garbage = true;
 }
 
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
+  // Where create() and setWantsFrames put it; nothing moves it once it is destroyed.
+  const std::size_t listed = c.created_ ? 1 : 0;
+  if (listed != 0) {
+    if ((c.hooks_ & kHookFrame) && c.wantsFrames_) ++deadOnFrameList;
+    if (c.hooks_ & kHookPhysicsStep) ++deadOnPhysicsList;
+    if ((c.hooks_ & kHookAfterFrame) && c.wantsFrames_) ++deadOnAfterFrameList;
+  }
   const std::type_info* type = &typeid(c);
-  const auto it = std::find(deadTypes.begin(), deadTypes.end(), type);
+  const auto it = std::find_if(deadTypes.begin(), deadTypes.end(),
+                               [type](const DeadType& d) { return d.type == type; });
   if (it == deadTypes.end()) {
-    deadTypes.push_back(type);
-  } else if (it != deadTypes.begin()) {
+    deadTypes.push_back({type, listed});
+  } else {
+    it->listed += listed;
+    if (it == deadTypes.begin()) return;
     // A teardown meets the same few types object after object (a sprite and a box, then again):
     // the type found goes first, so the next look for it, or for the one before it, ends there
     // instead of scanning every type that died. The sweep's order over the types is immaterial.
