@@ -1,9 +1,9 @@
 // Fifty creatures awake in one headless world: plants firing at the character on their sight
 // lines (their shots weak enough to land short of it), insects patrolling and taking off, frogs
 // jumping. Two figures:
-// - the whole frame beside the bare Box2D step of the same world, timed in turns in one run (a
-//   twin world plays the same frames untimed and takes the timed bare steps between them); the
-//   goal is a frame at most 1.3 times the bare step;
+// - the whole frame (the twin's hook taken out) beside the raw Box2D steps it holds, stepped by a
+//   twin world synced right before each of the game's steps (support/TwinWorld.h), as the play
+//   scenes are measured; the goal is a ratio of at most 1.3;
 // - heap allocations per frame once every shot and effect template has been used, counted by
 //   the benchmarks' shared allocation counter; the goal is 0.
 
@@ -22,6 +22,7 @@
 #include "platform/physics/Physics.h"
 #include "support/AllocationCount.h"
 #include "support/ReplayGame.h"
+#include "support/TwinWorld.h"
 
 namespace {
 
@@ -116,39 +117,38 @@ constexpr float kDt = 1.0f / 60.0f;
 // Long enough for every plant to have fired and every shot to have landed, several times over.
 constexpr int kWarmUp = 60 * 20;
 
-void BM_CreatureFrameBesidePhysicsStep(benchmark::State& state) {
+void BM_CreatureFrameBesideBox2D(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kBatch = 50;
   constexpr int kFrames = 60 * 30;
-  double frameNs = 0.0, stepNs = 0.0;
+  double frameNs = 0.0, box2dNs = 0.0;
   std::int64_t frames = 0, steps = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto game = makeWorld();
-    auto twin = makeWorld();
-    for (int i = 0; i < kWarmUp; ++i) {
-      game->frame(kDt);
-      twin->frame(kDt);
-    }
+    for (int i = 0; i < kWarmUp; ++i) game->frame(kDt);
+    bench::TwinWorld twin;
+    twin.follow(game->physics(), game->time().fixedDeltaTime);
     state.ResumeTiming();
-    for (int done = 0; done < kFrames; done += kBatch) {
+    for (int i = 0; i < kFrames; ++i) {
       const auto t0 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) game->frame(kDt);
-      frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-      frames += kBatch;
-      const int bare = (done + kBatch) * 5 / 6 - done * 5 / 6;
-      const auto t1 = Clock::now();
-      for (int i = 0; i < bare; ++i) twin->physics().step(0.02f);
-      stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t1).count();
-      steps += bare;
-      for (int i = 0; i < kBatch; ++i) twin->frame(kDt);
+      game->frame(kDt);
+      const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+      const bench::TwinWorld::Times twinTimes = twin.take();
+      frameNs += ns - twinTimes.hookNs;
+      box2dNs += twinTimes.stepNs;
+      steps += twinTimes.steps;
+      ++frames;
     }
+    state.PauseTiming();
+    twin.stopFollowing();
+    state.ResumeTiming();
   }
-  state.counters["frame_ns"] = frameNs / double(frames);
-  state.counters["physics_step_ns"] = stepNs / double(steps);
-  state.counters["ratio"] = (frameNs / double(frames)) / (stepNs / double(steps));
+  state.counters["frame_us"] = frameNs / double(frames) / 1e3;
+  state.counters["box2d_us"] = box2dNs / double(frames) / 1e3;
+  state.counters["steps_per_frame"] = double(steps) / double(frames);
+  state.counters["ratio"] = frameNs / box2dNs;  // the goal: at most 1.3
 }
-BENCHMARK(BM_CreatureFrameBesidePhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreatureFrameBesideBox2D)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CreatureAllocationsPerFrame(benchmark::State& state) {
   constexpr int kFrames = 60 * 30;

@@ -137,6 +137,34 @@ TEST(PhysicsEvents, SwitchingOffDeactivatingOrDestroyingEndsContacts) {
   }
 }
 
+// Contacts that end and begin again, all at once (shots landing, creatures taking off and coming
+// down), reuse the entries of the pairs that ended: the table makes no new ones.
+TEST(PhysicsEvents, PairsThatTouchAgainReuseTheEntriesOfThePairsThatEnded) {
+  constexpr int kBoxes = 6;
+  Scene scene;
+  std::vector<RigidBody*> boxes;
+  ContactLog* groundLog = nullptr;
+  scene.build([&] {
+    groundLog = &addGround(scene, "Ground", {0.0f, -0.5f}, {40.0f, 1.0f})
+                     .object()
+                     .addComponent<ContactLog>();
+    for (int i = 0; i < kBoxes; ++i)
+      boxes.push_back(&addBox(scene, "Box", {3.0f * float(i) - 8.0f, 0.5f}, {1.0f, 1.0f}));
+  });
+  scene.advance(30);
+  ASSERT_EQ(groundLog->count("collisionBegin Box"), kBoxes);
+  const int made = scene.physics().pairEntriesMade();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    for (RigidBody* box : boxes) box->setPosition({box->position().x, 3.0f});
+    scene.advance(20);  // all in the air
+    ASSERT_EQ(groundLog->count("collisionEnd Box"), kBoxes * round);
+    scene.advance(90);  // all down again
+    ASSERT_EQ(groundLog->count("collisionBegin Box"), kBoxes * (round + 1));
+    EXPECT_EQ(scene.physics().pairEntriesMade(), made);
+  }
+}
+
 TEST(PhysicsEvents, AColliderMadeATriggerEndsItsCollisionAndBeginsATrigger) {
   // A crusher that stops being solid: what rests on it now falls through it.
   Scene scene;

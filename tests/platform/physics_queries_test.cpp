@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/physics/EdgeCollider.h"
@@ -215,9 +216,10 @@ TEST(PhysicsQueries, CastsReturnTheNearestHitOrAllHitsInOrder) {
 
 // The yes-or-no cast answers as the nearest-hit cast does, though it stops at the first hit it
 // comes across, and tests the colliders of a layer that holds few one by one instead of walking
-// the broad phase: segments swept through boxes, a trigger, a ball, a body and a row of many
-// posts on several layers, under masks, from inside colliders, of no length, with triggers or
-// starts inside not seen, and after colliders changed layer, were switched off or destroyed.
+// the broad phase: segments swept through boxes, a trigger, a ball, turned capsules, a body and a
+// row of many posts on several layers, under masks, from inside colliders, of no length, with
+// triggers or starts inside not seen, and after colliders changed layer, were switched off or
+// destroyed.
 TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
   Scene scene;
   RigidBody* crate = nullptr;
@@ -230,6 +232,17 @@ TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
     ball.setLayer(6);
     ball.setPosition({-1.0f, 2.5f, 0.0f});
     ball.addComponent<CircleCollider>().setRadius(0.5f);
+    for (const auto& [name, x, direction] :
+         {std::tuple{"Pill", 3.5f, CapsuleDirection::Vertical},
+          std::tuple{"Bar", -3.0f, CapsuleDirection::Horizontal}}) {
+      SceneObject& capsule = scene.createObject(name);
+      capsule.setLayer(7);
+      capsule.setPosition({x, 2.0f, 0.0f});
+      capsule.setRotation(20.0f);
+      auto& shape = capsule.addComponent<CapsuleCollider>();
+      shape.setDirection(direction);
+      shape.setSize(direction == CapsuleDirection::Vertical ? Vec2{0.6f, 2.0f} : Vec2{1.6f, 0.5f});
+    }
     for (int i = 0; i < 24; ++i) {  // more than a layer's few
       addGround(scene, "Row" + std::to_string(i), {-4.0f + 0.35f * float(i), 3.5f}, {0.1f, 0.6f},
                 8);
@@ -237,13 +250,13 @@ TEST(PhysicsQueries, TheYesOrNoCastAnswersAsTheNearestHitCast) {
   });
   scene.advance(2);
   engine::Physics& physics = scene.physics();
-  const LayerMask masks[] = {LayerMask::all(), LayerMask::of(3), LayerMask::of(5),
-                             LayerMask::of(6), LayerMask::of(8), LayerMask::of(9)};
+  const LayerMask masks[] = {LayerMask::all(), LayerMask::of(3), LayerMask::of(5), LayerMask::of(6),
+                             LayerMask::of(7), LayerMask::of(8), LayerMask::of(9)};
   int hits = 0, misses = 0;
   auto agree = [&](const char* state) {
     for (const LayerMask mask : masks) {
       for (float x = -4.0f; x <= 4.0f; x += 0.5f) {
-        for (float y : {-0.5f, 0.0f + kGap, 1.0f, 2.5f, 3.5f}) {
+        for (float y : {-0.5f, 0.0f + kGap, 1.0f, 1.2f, 2.5f, 2.8f, 3.5f}) {
           const Vec2 from{x, y};
           for (const Vec2 to : {Vec2{-x, 2.0f - y}, Vec2{x + 3.0f, y}, Vec2{x, y - 3.0f}, from}) {
             const bool nearest = bool(physics.linecast(from, to, mask));
@@ -405,41 +418,56 @@ TEST(PhysicsQueries, TheDebugViewDrawsShapesTriggersAndJoints) {
 namespace {
 
 // A probe that remembers what it found answers as the whole query does: swept over two floors,
-// and once the floor it found goes away, in each of the ways a collider can.
+// and once the floor it found goes away, in each of the ways a collider can; with the ground
+// layer holding few colliders (tested one by one) and many (a row of posts far off: the broad
+// phase is walked), a body and an unseen trigger among them.
 TEST(PhysicsQueries, AnOverlapProbeAnswersAsTheQueryDoes) {
   const LayerMask ground = LayerMask::of(3);
-  for (const auto& [way, takeAway] : test::colliderTakeAways()) {
-    SCOPED_TRACE(way);
-    Scene scene;
-    BoxCollider* left = nullptr;
-    scene.build([&] {
-      left = &addGround(scene, "Left", {-1.0f, -0.5f}, {2.0f, 1.0f}, 3);
-      addGround(scene, "Right", {1.5f, -0.5f}, {2.0f, 1.0f}, 3);
-    });
-    scene.advance(2);
-    const engine::Physics& physics = scene.physics();
-    engine::OverlapProbe circle, capsule;
-    auto agree = [&](Vec2 at) {
-      const Vec2 size{0.4f, 1.0f};
-      EXPECT_EQ(circle.circle(physics, at, 0.3f, ground),
-                physics.overlapCircle(at, 0.3f, ground) != nullptr)
-          << "circle at " << at.x;
-      EXPECT_EQ(
-          capsule.capsule(physics, at, size, CapsuleDirection::Vertical, 0.0f, ground),
-          physics.overlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) != nullptr)
-          << "capsule at " << at.x;
-    };
-    for (float x = -3.0f; x <= 4.0f; x += 0.25f) agree({x, 0.2f});
-    for (float x = 4.0f; x >= -3.0f; x -= 0.25f) agree({x, 0.6f});
-    const Vec2 onLeft{-1.0f, 0.2f};
-    ASSERT_TRUE(circle.circle(physics, onLeft, 0.3f, ground));
-    ASSERT_TRUE(
-        capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
-    takeAway(*left);
-    scene.advance(2);
-    EXPECT_FALSE(circle.circle(physics, onLeft, 0.3f, ground));
-    EXPECT_FALSE(
-        capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+  for (const int posts : {0, 20}) {
+    for (const auto& [way, takeAway] : test::colliderTakeAways()) {
+      SCOPED_TRACE(std::string(way) + " beside " + std::to_string(posts) + " posts");
+      Scene scene;
+      BoxCollider* left = nullptr;
+      scene.build([&] {
+        left = &addGround(scene, "Left", {-1.0f, -0.5f}, {2.0f, 1.0f}, 3);
+        addGround(scene, "Right", {1.5f, -0.5f}, {2.0f, 1.0f}, 3);
+        addZone(scene, "Zone", {3.5f, 0.2f}, {0.5f, 0.5f}, 3);
+        addBox(scene, "Crate", {-2.5f, 0.2f}, {0.5f, 0.5f}, 3).setGravityScale(0.0f);
+        for (int i = 0; i < posts; ++i)
+          addGround(scene, "Post" + std::to_string(i), {50.0f + float(i), 0.0f}, {0.2f, 1.0f}, 3);
+      });
+      scene.advance(2);
+      engine::Physics& physics = scene.physics();
+      physics.queriesHitTriggers = false;
+      engine::OverlapProbe circle, capsule;
+      auto agree = [&](Vec2 at) {
+        const Vec2 size{0.4f, 1.0f};
+        const bool circleHit = physics.overlapCircle(at, 0.3f, ground) != nullptr;
+        EXPECT_EQ(circle.circle(physics, at, 0.3f, ground), circleHit) << "circle at " << at.x;
+        EXPECT_EQ(physics.anyOverlapCircle(at, 0.3f, ground) != nullptr, circleHit)
+            << "circle at " << at.x;
+        const bool capsuleHit =
+            physics.overlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) != nullptr;
+        EXPECT_EQ(capsule.capsule(physics, at, size, CapsuleDirection::Vertical, 0.0f, ground),
+                  capsuleHit)
+            << "capsule at " << at.x;
+        EXPECT_EQ(physics.anyOverlapCapsule(at, size, CapsuleDirection::Vertical, 0.0f, ground) !=
+                      nullptr,
+                  capsuleHit)
+            << "capsule at " << at.x;
+      };
+      for (float x = -3.0f; x <= 4.0f; x += 0.25f) agree({x, 0.2f});
+      for (float x = 4.0f; x >= -3.0f; x -= 0.25f) agree({x, 0.6f});
+      const Vec2 onLeft{-1.0f, 0.2f};
+      ASSERT_TRUE(circle.circle(physics, onLeft, 0.3f, ground));
+      ASSERT_TRUE(
+          capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+      takeAway(*left);
+      scene.advance(2);
+      EXPECT_FALSE(circle.circle(physics, onLeft, 0.3f, ground));
+      EXPECT_FALSE(
+          capsule.capsule(physics, onLeft, {0.4f, 1.0f}, CapsuleDirection::Vertical, 0.0f, ground));
+    }
   }
 }
 

@@ -8,7 +8,7 @@ bool OverlapProbe::circle(const Physics& physics, Vec2 center, float radius, Lay
   if (const Collider* last = last_.get();
       last && physics.overlapsCircle(*last, center, radius, mask))
     return true;
-  Collider* found = physics.overlapCircle(center, radius, mask);
+  Collider* found = physics.anyOverlapCircle(center, radius, mask);
   last_.reset(found);
   return found != nullptr;
 }
@@ -18,7 +18,7 @@ bool OverlapProbe::capsule(const Physics& physics, Vec2 center, Vec2 size,
   if (const Collider* last = last_.get();
       last && physics.overlapsCapsule(*last, center, size, direction, angle, mask))
     return true;
-  Collider* found = physics.overlapCapsule(center, size, direction, angle, mask);
+  Collider* found = physics.anyOverlapCapsule(center, size, direction, angle, mask);
   last_.reset(found);
   return found != nullptr;
 }

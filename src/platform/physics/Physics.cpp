@@ -125,6 +125,9 @@ int Physics::bodyCount() const {
 int Physics::contactCount() const {
   return impl_->world.GetContactCount();
 }
+int Physics::pairEntriesMade() const {
+  return impl_->pairEntriesMade;
+}
 int Physics::jointCount() const {
   return impl_->world.GetJointCount();
 }
@@ -600,7 +603,10 @@ Physics::Impl::PairMap::iterator Physics::Impl::pairOf(const detail::PairKey& ke
   added = false;
   if (const auto found = touching.find(key); found != touching.end()) return found;
   added = true;
-  if (spareNodes.empty()) return touching.try_emplace(key).first;
+  if (spareNodes.empty()) {
+    ++pairEntriesMade;
+    return touching.try_emplace(key).first;
+  }
   PairMap::node_type node = std::move(spareNodes.back());
   spareNodes.pop_back();
   node.key() = key;
@@ -611,12 +617,12 @@ Physics::Impl::PairMap::iterator Physics::Impl::pairOf(const detail::PairKey& ke
 void Physics::Impl::erasePair(PairMap::iterator it) {
   --const_cast<Collider*>(it->first.a)->touchingPairs_;
   --const_cast<Collider*>(it->first.b)->touchingPairs_;
-  // As many spare nodes as pairs have touched at once at the most: enough for the next ones.
-  if (spareNodes.size() < touching.size()) {
-    spareNodes.push_back(touching.extract(it));
-  } else {
-    touching.erase(it);
-  }
+  // Every node is kept for the next pair that starts. A node is made only when none is spare,
+  // so the spares and the touching pairs together never outnumber the pairs that touched at once
+  // at the most: the world allocates again only when more pairs touch at once than ever before.
+  // (Keeping only as many spares as pairs still touching freed half the nodes whenever the
+  // contacts thinned out, and made them anew when they came back.)
+  spareNodes.push_back(touching.extract(it));
 }
 
 // ---- Impl: helpers ----

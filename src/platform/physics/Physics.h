@@ -123,6 +123,13 @@ class Physics {
                       LayerMask mask = LayerMask::all()) const;
   bool overlapsCapsule(const Collider& collider, Vec2 center, Vec2 size, CapsuleDirection direction,
                        float angle, LayerMask mask = LayerMask::all()) const;
+  /// A collider that the overlap query of the same arguments could report, or null: null
+  /// exactly when that query finds nothing, but of several that overlap not always the one it
+  /// reports. For the yes-or-no questions (a probe remembering what it found); a mask whose
+  /// layers hold few colliders has them tested one by one instead of walking the broad phase.
+  Collider* anyOverlapCircle(Vec2 center, float radius, LayerMask mask = LayerMask::all()) const;
+  Collider* anyOverlapCapsule(Vec2 center, Vec2 size, CapsuleDirection direction, float angle,
+                              LayerMask mask = LayerMask::all()) const;
 
   /// The nearest hit of a ray from `origin` along `direction` (any length) within `distance`.
   RaycastHit raycast(Vec2 origin, Vec2 direction, float distance = kMaxCastDistance,
@@ -156,6 +163,9 @@ class Physics {
   int bodyCount() const;
   int contactCount() const;  ///< Box2D contacts (touching or not)
   int jointCount() const;
+  /// Entries the table of touching collider pairs has made: a pair that begins reuses the entry
+  /// of one that ended, so this grows only when more pairs touch at once than ever before.
+  int pairEntriesMade() const;
   /// Called in every step right before Box2D steps the world, with that world and the contact
   /// filter it uses: a benchmark steps a copy of the world beside it.
   std::function<void(b2World&, b2ContactFilter&)> beforeBox2DStep;

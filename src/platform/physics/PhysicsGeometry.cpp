@@ -499,4 +499,19 @@ bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& n
   return raycastConvex(part.v.data(), part.count, p1, d, t, normal);
 }
 
+bool segmentMeetsPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d) {
+  float t = 0.0f;
+  b2Vec2 n;
+  if (part.count != 2 || part.radius <= 0.0f) return raycastPart(part, p1, d, t, n);
+  if (distanceToPart(part, p1) <= 0.0f) return false;
+  const b2Vec2 a = part.v[0], b = part.v[1];
+  b2Vec2 u = b - a;
+  u.Normalize();
+  const b2Vec2 side = part.radius * b2Vec2(-u.y, u.x);
+  const b2Vec2 box[4] = {a - side, b - side, b + side, a + side};
+  // The rectangle first: a segment across a capsule meets it more often than a round end.
+  return raycastConvex(box, 4, p1, d, t, n) || raycastCircle(a, part.radius, p1, d, t, n) ||
+         raycastCircle(b, part.radius, p1, d, t, n);
+}
+
 }  // namespace engine::detail

@@ -161,6 +161,9 @@ bool partsOverlap(const ExactPart& a, const b2Transform& xa, const ExactPart& b,
 /// Where the segment p1 + t * d, t in [0, 1], first enters the part (in the part's frame):
 /// t and the outward normal there. A segment that starts inside does not hit.
 bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& normal);
+/// Whether raycastPart() hits: the same tests, ending at the first piece of a capsule that is
+/// hit (a yes-or-no cast needs no entry point).
+bool segmentMeetsPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d);
 
 /// Whether the points all lie within the weld distance of one point, or of one line: such an
 /// outline has no area (the data rules refuse it).
@@ -356,6 +359,7 @@ struct Physics::Impl final : b2ContactListener, b2ContactFilter, b2DestructionLi
   /// Nodes of pairs that stopped touching, kept for the next pairs that start: contacts begin
   /// and end all the time (a creature's patrol, shots landing), and should not allocate.
   std::vector<PairMap::node_type> spareNodes;
+  int pairEntriesMade = 0;  // nodes made because none was spare
   /// Scratch of adoptColliders.
   std::vector<Collider*> adoptScratch;
   /// The pair of `key`, made when it is new (`added`).

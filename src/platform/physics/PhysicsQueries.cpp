@@ -3,7 +3,9 @@
 // and Box2D's collision skin around polygons does not.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Joint.h"
@@ -122,12 +124,17 @@ bool Physics::Impl::accepts(const Collider& c, LayerMask mask, bool hitTriggers)
 
 namespace {
 
-void runQuery(const Physics& physics, OverlapQuery& query) {
-  b2AABB box = query.shape.box;
+/// The query's box as the broad-phase walk takes it (touching counts).
+b2AABB searchBox(const QueryShape& shape) {
+  b2AABB box = shape.box;
   const b2Vec2 margin(b2_linearSlop, b2_linearSlop);
   box.lowerBound -= margin;
   box.upperBound += margin;
-  physics.impl().world.QueryAABB(&query, box);
+  return box;
+}
+
+void runQuery(const Physics& physics, OverlapQuery& query) {
+  physics.impl().world.QueryAABB(&query, searchBox(query.shape));
 }
 
 std::vector<Collider*> overlap(const Physics& physics, const QueryShape& shape, LayerMask mask) {
@@ -140,6 +147,66 @@ Collider* first(const Physics& physics, const QueryShape& shape, LayerMask mask)
   OverlapQuery query(physics, shape, mask, true);
   runQuery(physics, query);
   return query.firstHit;
+}
+
+}  // namespace
+
+namespace {
+
+bool reports(const Physics& physics, const Collider& c, const QueryShape& shape, LayerMask mask) {
+  // As the queries see it: accepted, and in the broad phase (a body switched off is not).
+  if (!physics.impl().accepts(c, mask, physics.queriesHitTriggers)) return false;
+  if (!Physics::Impl::stateOf(c)->body->IsEnabled()) return false;
+  return OverlapQuery(physics, shape, mask, true).overlaps(c);
+}
+
+// Below this many colliders on the mask's layers, a yes-or-no query tests them one by one.
+constexpr std::size_t kFewColliders = 16;
+
+/// Calls `f` with the list of colliders of each layer in the mask, lowest layer first: only the
+/// mask's bits are visited (a query looks at one or two layers of sixteen).
+template <class F>
+void forEachLayerList(const Physics::Impl& impl, LayerMask mask, F&& f) {
+  constexpr std::uint32_t kLayers = std::tuple_size_v<decltype(impl.layerColliders)>;
+  for (std::uint32_t bits = mask.bits & ((1u << kLayers) - 1u); bits != 0; bits &= bits - 1u)
+    f(impl.layerColliders[static_cast<std::size_t>(std::countr_zero(bits))]);
+}
+
+std::size_t collidersOnMask(const Physics::Impl& impl, LayerMask mask) {
+  std::size_t n = 0;
+  forEachLayerList(impl, mask, [&](const std::vector<Collider*>& list) { n += list.size(); });
+  return n;
+}
+
+// Whether one of the collider's fixtures has its box in the broad phase across `box`: the cheap
+// test the walk makes before the exact one.
+bool inBroadPhaseBox(const Collider& c, const b2AABB& box) {
+  for (b2Fixture* f : Physics::Impl::stateOf(c)->fixtures) {
+    for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+      if (b2TestOverlap(f->GetAABB(child), box)) return true;
+  }
+  return false;
+}
+
+// A collider that first() could find: on few colliders, the first on the mask's layers whose
+// broad-phase box meets the query's and that the query reports. The walk asks the same of the
+// same colliders, so the two find nothing in the same cases.
+Collider* anyOverlapping(const Physics& physics, const QueryShape& shape, LayerMask mask) {
+  const Physics::Impl& impl = physics.impl();
+  if (collidersOnMask(impl, mask) > kFewColliders) return first(physics, shape, mask);
+  const b2AABB box = searchBox(shape);
+  Collider* found = nullptr;
+  forEachLayerList(impl, mask, [&](const std::vector<Collider*>& list) {
+    for (Collider* c : list) {
+      if (found) return;
+      // The box first: it turns most colliders away without a look at their objects.
+      if (!inBroadPhaseBox(*c, box) || !impl.accepts(*c, mask, physics.queriesHitTriggers))
+        continue;
+      if (!Physics::Impl::stateOf(*c)->body->IsEnabled()) continue;
+      if (OverlapQuery(physics, shape, mask, true).overlaps(*c)) found = c;
+    }
+  });
+  return found;
 }
 
 }  // namespace
@@ -173,16 +240,13 @@ std::vector<Collider*> Physics::overlapCapsuleAll(Vec2 center, Vec2 size,
   return overlap(*this, capsuleShape(center, size, direction, angle), mask);
 }
 
-namespace {
-
-bool reports(const Physics& physics, const Collider& c, const QueryShape& shape, LayerMask mask) {
-  // As the queries see it: accepted, and in the broad phase (a body switched off is not).
-  if (!physics.impl().accepts(c, mask, physics.queriesHitTriggers)) return false;
-  if (!Physics::Impl::stateOf(c)->body->IsEnabled()) return false;
-  return OverlapQuery(physics, shape, mask, true).overlaps(c);
+Collider* Physics::anyOverlapCircle(Vec2 center, float radius, LayerMask mask) const {
+  return anyOverlapping(*this, circleShape(center, radius), mask);
 }
-
-}  // namespace
+Collider* Physics::anyOverlapCapsule(Vec2 center, Vec2 size, CapsuleDirection direction,
+                                     float angle, LayerMask mask) const {
+  return anyOverlapping(*this, capsuleShape(center, size, direction, angle), mask);
+}
 
 bool Physics::overlapsCircle(const Collider& collider, Vec2 center, float radius,
                              LayerMask mask) const {
@@ -205,7 +269,7 @@ struct CastQuery {
   /// Keeps only the nearest hit, in `nearest`, and no list (the single-hit casts, which run
   /// every frame for sight lines, allocate nothing).
   bool nearestOnly = false;
-  /// Ends the walk at the first hit (a yes-or-no cast); `nearest` holds that hit.
+  /// Ends the walk at the first hit (a yes-or-no cast); `nearest` holds only that hit's collider.
   bool anyOnly = false;
   RaycastHit nearest;
 
@@ -222,6 +286,16 @@ struct CastQuery {
     const b2Transform& xf = state.body->GetTransform();
     const b2Vec2 localStart = b2MulT(xf, p1);
     const b2Vec2 localDelta = b2MulT(xf.q, d);
+    if (anyOnly) {
+      // A yes-or-no cast keeps only which collider answered: no entry point, no normal.
+      for (const detail::ExactPart& part : state.parts) {
+        if (detail::segmentMeetsPart(part, localStart, localDelta)) {
+          nearest.collider = &c;
+          return;
+        }
+      }
+      return;
+    }
     bool hit = false;
     float best = 2.0f;
     b2Vec2 normal;
@@ -337,9 +411,6 @@ RaycastHit castNearest(const Physics& physics, Vec2 start, Vec2 end, LayerMask m
   return query.nearest;
 }
 
-// Below this many colliders on the mask's layers, a yes-or-no cast tests them one by one.
-constexpr std::size_t kFewColliders = 16;
-
 // Whether the cast meets one of the colliders on the mask's layers, each asked as the broad-phase
 // walk asks its fixtures: seen by the query, in the broad phase (its body switched on), hit by
 // Box2D's shape cast of one of its fixtures, then the exact test. The walk would reach every
@@ -347,9 +418,9 @@ constexpr std::size_t kFewColliders = 16;
 bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
   const Physics::Impl& impl = physics.impl();
   const b2RayCastInput input = segmentOf(query);
-  for (std::size_t layer = 0; layer < impl.layerColliders.size(); ++layer) {
-    if (!query.mask.contains(static_cast<int>(layer))) continue;
-    for (Collider* c : impl.layerColliders[layer]) {
+  forEachLayerList(impl, query.mask, [&](const std::vector<Collider*>& list) {
+    for (Collider* c : list) {
+      if (query.nearest.collider != nullptr) return;
       if (!impl.accepts(*c, query.mask, physics.queriesHitTriggers)) continue;
       const detail::ColliderState& state = *Physics::Impl::stateOf(*c);
       if (!state.body->IsEnabled()) continue;
@@ -361,28 +432,23 @@ bool castAnyOnLayers(const Physics& physics, CastQuery& query) {
             }
             return false;
           });
-      if (!boxHit) continue;
-      query.test(*c);
-      if (query.nearest.collider != nullptr) return true;
+      if (boxHit) query.test(*c);
     }
-  }
-  return false;
+  });
+  return query.nearest.collider != nullptr;
 }
 
 // Whether castNearest() would find a hit: the same questions, ending at the first yes.
 bool castAny(const Physics& physics, Vec2 start, Vec2 end, LayerMask mask) {
-  if (physics.queriesStartInColliders && physics.overlapPoint(start, mask) != nullptr) return true;
+  if (physics.queriesStartInColliders && anyOverlapping(physics, pointShape(start), mask))
+    return true;
   const b2Vec2 p1 = toB2(start), delta = toB2(end - start);
   if (!(delta.LengthSquared() > 0.0f)) return false;
   CastQuery query(physics, mask, p1, delta);
   query.nearestOnly = true;
   query.anyOnly = true;
-  std::size_t candidates = 0;
-  const auto& byLayer = physics.impl().layerColliders;
-  for (std::size_t layer = 0; layer < byLayer.size(); ++layer) {
-    if (mask.contains(static_cast<int>(layer))) candidates += byLayer[layer].size();
-  }
-  if (candidates <= kFewColliders) return castAnyOnLayers(physics, query);
+  if (collidersOnMask(physics.impl(), mask) <= kFewColliders)
+    return castAnyOnLayers(physics, query);
   walk(physics, query);
   return query.nearest.collider != nullptr;
 }
