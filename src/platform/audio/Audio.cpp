@@ -150,15 +150,17 @@ void HeadlessAudio::playOneShot(const SoundClip& clip, Vec3 position, float volu
 void HeadlessAudio::update(double unscaledTime) {
   double elapsed = std::max(0.0, unscaledTime - now_);
   now_ = unscaledTime;
-  if (stoppedCount_ > 0) dropStopped();
   for (Playing& p : voices_) {
+    if (p.stopped) continue;
     VoiceState& state = p.state;
     state.position += elapsed * std::fabs(state.pitch);
     if (state.loop && state.length > 0.0) state.position = std::fmod(state.position, state.length);
   }
+  // The stopped voices go with the finished ones, in the same pass.
   std::erase_if(voices_, [](const Playing& p) {
-    return !p.state.loop && p.state.position >= p.state.length;
+    return p.stopped || (!p.state.loop && p.state.position >= p.state.length);
   });
+  stoppedCount_ = 0;
 }
 
 std::vector<std::pair<Audio::Voice, HeadlessAudio::VoiceState>> HeadlessAudio::playingVoices()

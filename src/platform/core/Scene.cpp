@@ -493,9 +493,9 @@ void SceneRuntime::attached(Component& c) {
 
 void SceneRuntime::create(Component& c) {
   c.created_ = true;
-  if ((c.hooks_ & kHookFrame) && c.wantsFrames_) frameList.push_back(&c);
-  if (c.hooks_ & kHookPhysicsStep) physicsList.push_back(&c);
-  if ((c.hooks_ & kHookAfterFrame) && c.wantsFrames_) afterFrameList.push_back(&c);
+  if (listedFor(c, kHookFrame)) frameList.push_back(&c);
+  if (listedFor(c, kHookPhysicsStep)) physicsList.push_back(&c);
+  if (listedFor(c, kHookAfterFrame)) afterFrameList.push_back(&c);
   byType[std::type_index(typeid(c))].push_back(&c);
   c.createdSerial_ = ++createdSerials;
   c.awaitingStart_ = true;
@@ -531,14 +531,21 @@ void SceneRuntime::destroyComponent(Component& c) {
   garbage = true;
 }
 
+// Every physics-step component is listed; the frame lists hold those that want frames
+// (setWantsFrames moves them on and off while they live).
+bool SceneRuntime::listedFor(const Component& c, std::uint8_t hook) {
+  if (!(c.hooks_ & hook)) return false;
+  return hook == kHookPhysicsStep || c.wantsFrames_;
+}
+
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
   // Where create() and setWantsFrames put it; nothing moves it once it is destroyed.
   const std::size_t listed = c.created_ ? 1 : 0;
   if (listed != 0) {
-    if ((c.hooks_ & kHookFrame) && c.wantsFrames_) ++deadOnFrameList;
-    if (c.hooks_ & kHookPhysicsStep) ++deadOnPhysicsList;
-    if ((c.hooks_ & kHookAfterFrame) && c.wantsFrames_) ++deadOnAfterFrameList;
+    if (listedFor(c, kHookFrame)) ++deadOnFrameList;
+    if (listedFor(c, kHookPhysicsStep)) ++deadOnPhysicsList;
+    if (listedFor(c, kHookAfterFrame)) ++deadOnAfterFrameList;
   }
   const std::type_info* type = &typeid(c);
   const auto it = std::find_if(deadTypes.begin(), deadTypes.end(),

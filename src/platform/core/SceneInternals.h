@@ -105,6 +105,9 @@ class SceneRuntime {
   /// Notes for the sweep which lists a component just marked destroyed is on. Called as it is
   /// marked, before any hook: it reads the flags that say where it is listed.
   void noteDead(const Component& c);
+  /// Whether a created component is on the list of `hook` (kHookFrame, kHookPhysicsStep or
+  /// kHookAfterFrame): the one rule create() lists by and noteDead() counts by.
+  static bool listedFor(const Component& c, std::uint8_t hook);
 
   // The last main camera found by tag; checked on every use.
   Ref<Camera> taggedMainCamera;
