@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -108,14 +110,31 @@ void writeLevel(const std::filesystem::path& dir, int copies) {
   std::ofstream(dir / "Empty.json") << R"({"objects": []})";
 }
 
-std::filesystem::path levelDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "liana_level_scaling";
-    std::filesystem::create_directories(d);
-    for (int copies : {1, 4, 11, 16, 64, 256}) writeLevel(d, copies);
-    return d;
-  }();
-  return dir;
+/// The levels of this run, in a directory of this process's own (two runs at once on a shared
+/// machine would otherwise write over each other's files), removed when the program ends.
+class LevelDir {
+ public:
+  LevelDir()
+      : path_(std::filesystem::temp_directory_path() /
+              ("liana_level_scaling_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+    for (int copies : {1, 4, 11, 16, 64, 256}) writeLevel(path_, copies);
+  }
+  ~LevelDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  LevelDir(const LevelDir&) = delete;
+  LevelDir& operator=(const LevelDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& levelDir() {
+  static const LevelDir dir;
+  return dir.path();
 }
 
 /// A scene with the game's settings, a 1280x720 screen and a fixed seed, and no loader.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -214,3 +216,54 @@ TEST(HeadlessAudio, AClipNameLeavingTheAssetFolderIsMissing) {
 }
 
 }  // namespace
+
+// Stopped voices leave the list in bulk: whichever order they are stopped in, and whether or not
+// the bulk drop has come yet, the others keep playing with their own settings and are listed in
+// start order, a stopped voice is gone for every call, and a new voice joins after the rest.
+TEST(HeadlessAudio, StoppingVoicesInAnyOrderLeavesTheOthersPlayingInStartOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> stops;  // indices of the started voices, in the order they are stopped
+  };
+  const std::vector<Case> cases = {
+      {"first to last", {0, 1, 2, 3, 4, 5}},
+      {"last to first", {5, 4, 3, 2, 1, 0}},
+      {"scattered, twice each", {3, 3, 0, 5, 0, 1}},
+      {"one only", {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    auto audio = makeHeadlessAudio(log, "/nonexistent-assets", 10.0);
+    auto& headless = static_cast<HeadlessAudio&>(*audio);
+    std::vector<Audio::Voice> voices;
+    for (int i = 0; i < 8; ++i)
+      voices.push_back(audio->play({"clip" + std::to_string(i)}, 0.5f, 1.0f, i % 2 == 0));
+    std::vector<bool> stopped(voices.size(), false);
+    for (int i : c.stops) {
+      audio->stop(voices[static_cast<std::size_t>(i)]);
+      stopped[static_cast<std::size_t>(i)] = true;
+      // Every call sees the stop at once, before and after the list drops its stopped entries.
+      for (std::size_t k = 0; k < voices.size(); ++k) {
+        EXPECT_EQ(audio->isPlaying(voices[k]), !stopped[k]) << "voice " << k;
+        audio->setVolume(voices[k], 0.25f);  // a stopped voice takes nothing
+      }
+    }
+    audio->stop(Audio::kNoVoice);  // no voice: nothing happens
+    const Audio::Voice late = audio->play({"late"}, 1.0f, 2.0f, false);
+    audio->update(1.0);
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < voices.size(); ++k)
+      if (!stopped[k]) expected.push_back("clip" + std::to_string(k));
+    expected.push_back("late");
+    std::vector<std::string> listed;
+    for (const auto& [id, state] : headless.playingVoices()) {
+      listed.push_back(state.clip);
+      ASSERT_NE(headless.voice(id), nullptr);
+      EXPECT_FLOAT_EQ(state.volume, state.clip == "late" ? 1.0f : 0.25f);
+      EXPECT_DOUBLE_EQ(state.position, state.clip == "late" ? 2.0 : 1.0);  // pitch 2 for "late"
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(audio->isPlaying(late));
+  }
+}

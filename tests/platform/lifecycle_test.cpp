@@ -378,6 +378,57 @@ TEST(Lifecycle, TheEndOfAFrameDropsTheDeadFromEveryListTheyWereOn) {
   EXPECT_EQ(keptFollower.afterFrames, 5);
 }
 
+// Counts its frames and after-frames; it can leave the frame lists, at once or when destroyed.
+class Quiet : public Component {
+ public:
+  int frames = 0;
+  int afterFrames = 0;
+  bool quietOnDestroy = false;
+  void onFrame() override { ++frames; }
+  void onAfterFrame() override { ++afterFrames; }
+  void onDestroy() override {
+    if (quietOnDestroy) setWantsFrames(false);
+  }
+};
+
+// A scene switch kills most of each list at once. Whether a list is left with survivors (an
+// object kept across loads, among the dead of its type and hooks) or none, the end of the frame
+// keeps exactly the living: those that had left the frame lists before dying, or while dying,
+// or died before their creation, do not count as listed dead.
+TEST(Lifecycle, AfterASceneSwitchEveryListKeepsExactlyItsSurvivors) {
+  Scene scene;
+  auto library = std::make_unique<engine::SceneLibrary>();
+  library->addScene("Empty", [](Scene&) {});
+  scene.setLoader(std::move(library));
+  Quiet& survivor = scene.createObject("Kept").addComponent<Quiet>();
+  scene.dontDestroyOnLoad(survivor.object());
+  for (int i = 0; i < 3; ++i) scene.createObject("Doomed").addComponent<Quiet>();
+  scene.createObject("Silent").addComponent<Quiet>().setWantsFrames(false);
+  scene.createObject("Fading").addComponent<Quiet>().quietOnDestroy = true;
+  scene.build([&] {
+    Quiet& unborn = scene.createObject("Unborn").addComponent<Quiet>();
+    unborn.object().removeComponent(unborn);
+  });
+  for (int i = 0; i < 2; ++i) scene.createObject("Gone").addComponent<Marker>();
+  Counter& lone = scene.createObject("Lone").addComponent<Counter>();
+  scene.advance(1, test::kFrame);
+
+  // One component removed alone in the frame of the switch: its type's list dies whole.
+  lone.object().removeComponent(lone);
+  ASSERT_TRUE(scene.loadSceneNow("Empty"));
+  scene.advance(1, test::kFrame);
+  EXPECT_EQ(scene.componentsOfType<Quiet>(), std::vector<Quiet*>{&survivor});
+  EXPECT_TRUE(scene.componentsOfType<Marker>().empty());
+  EXPECT_TRUE(scene.componentsOfType<Counter>().empty());
+
+  Quiet& late = scene.createObject("Late").addComponent<Quiet>();
+  scene.advance(2, test::kFrame);
+  EXPECT_EQ(survivor.frames, 4);
+  EXPECT_EQ(survivor.afterFrames, 4);
+  EXPECT_EQ(late.frames, 2);
+  EXPECT_EQ(scene.componentsOfType<Quiet>(), (std::vector<Quiet*>{&survivor, &late}));
+}
+
 TEST(Lifecycle, LookUpsFollowTheHierarchy) {
   Scene scene;
   SceneObject& root = scene.createObject("Root");

@@ -428,11 +428,13 @@ TEST(PhysicsQueries, AnOverlapProbeAnswersAsTheQueryDoes) {
       SCOPED_TRACE(std::string(way) + " beside " + std::to_string(posts) + " posts");
       Scene scene;
       BoxCollider* left = nullptr;
+      RigidBody* crate = nullptr;
       scene.build([&] {
         left = &addGround(scene, "Left", {-1.0f, -0.5f}, {2.0f, 1.0f}, 3);
         addGround(scene, "Right", {1.5f, -0.5f}, {2.0f, 1.0f}, 3);
         addZone(scene, "Zone", {3.5f, 0.2f}, {0.5f, 0.5f}, 3);
-        addBox(scene, "Crate", {-2.5f, 0.2f}, {0.5f, 0.5f}, 3).setGravityScale(0.0f);
+        crate = &addBox(scene, "Crate", {-2.5f, 0.2f}, {0.5f, 0.5f}, 3);
+        crate->setGravityScale(0.0f);
         for (int i = 0; i < posts; ++i)
           addGround(scene, "Post" + std::to_string(i), {50.0f + float(i), 0.0f}, {0.2f, 1.0f}, 3);
       });
@@ -458,6 +460,10 @@ TEST(PhysicsQueries, AnOverlapProbeAnswersAsTheQueryDoes) {
       };
       for (float x = -3.0f; x <= 4.0f; x += 0.25f) agree({x, 0.2f});
       for (float x = 4.0f; x >= -3.0f; x -= 0.25f) agree({x, 0.6f});
+      // A body switched off keeps its collider on the layer, out of the broad phase.
+      crate->setEnabled(false);
+      for (float x = -3.0f; x <= -2.0f; x += 0.25f) agree({x, 0.2f});
+      crate->setEnabled(true);
       const Vec2 onLeft{-1.0f, 0.2f};
       ASSERT_TRUE(circle.circle(physics, onLeft, 0.3f, ground));
       ASSERT_TRUE(

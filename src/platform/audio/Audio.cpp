@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/core/FileAccess.h"
 #include "platform/core/Log.h"
@@ -97,31 +98,48 @@ Audio::Voice HeadlessAudio::play(const SoundClip& clip, float volume, float pitc
   double length = clipLength(clip.name);
   if (length < 0.0) return kNoVoice;
   Voice v = nextVoice_++;
-  voices_.emplace_back(v, VoiceState{clip.name, volume, pitch, loop, length, 0.0});
+  voices_.push_back({v, VoiceState{clip.name, volume, pitch, loop, length, 0.0}});
   return v;
 }
 
 void HeadlessAudio::stop(Voice voice) {
-  std::erase_if(voices_, [voice](const auto& entry) { return entry.first == voice; });
+  Playing* entry = find(voice);
+  if (entry == nullptr) return;
+  entry->stopped = true;
+  if (++stoppedCount_ * 2 > voices_.size()) dropStopped();
+}
+
+HeadlessAudio::Playing* HeadlessAudio::find(Voice voice) {
+  return const_cast<Playing*>(std::as_const(*this).find(voice));
+}
+
+const HeadlessAudio::Playing* HeadlessAudio::find(Voice voice) const {
+  const auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                                   [](const Playing& p, Voice v) { return p.id < v; });
+  if (it == voices_.end() || it->id != voice || it->stopped) return nullptr;
+  return &*it;
+}
+
+void HeadlessAudio::dropStopped() {
+  std::erase_if(voices_, [](const Playing& p) { return p.stopped; });
+  stoppedCount_ = 0;
 }
 
 bool HeadlessAudio::isPlaying(Voice voice) const {
-  return this->voice(voice) != nullptr;
+  return find(voice) != nullptr;
 }
 
 const HeadlessAudio::VoiceState* HeadlessAudio::voice(Voice voice) const {
-  for (const auto& [id, state] : voices_) {
-    if (id == voice) return &state;
-  }
-  return nullptr;
+  const Playing* entry = find(voice);
+  return entry != nullptr ? &entry->state : nullptr;
 }
 
 void HeadlessAudio::setVolume(Voice voice, float volume) {
-  if (auto* state = const_cast<VoiceState*>(this->voice(voice))) state->volume = volume;
+  if (Playing* entry = find(voice)) entry->state.volume = volume;
 }
 
 void HeadlessAudio::setPitch(Voice voice, float pitch) {
-  if (auto* state = const_cast<VoiceState*>(this->voice(voice))) state->pitch = pitch;
+  if (Playing* entry = find(voice)) entry->state.pitch = pitch;
 }
 
 void HeadlessAudio::playOneShot(const SoundClip& clip, Vec3 position, float volume) {
@@ -132,18 +150,26 @@ void HeadlessAudio::playOneShot(const SoundClip& clip, Vec3 position, float volu
 void HeadlessAudio::update(double unscaledTime) {
   double elapsed = std::max(0.0, unscaledTime - now_);
   now_ = unscaledTime;
-  for (auto& [id, state] : voices_) {
+  for (Playing& p : voices_) {
+    if (p.stopped) continue;
+    VoiceState& state = p.state;
     state.position += elapsed * std::fabs(state.pitch);
     if (state.loop && state.length > 0.0) state.position = std::fmod(state.position, state.length);
   }
-  std::erase_if(voices_, [](const auto& entry) {
-    return !entry.second.loop && entry.second.position >= entry.second.length;
+  // The stopped voices go with the finished ones, in the same pass.
+  std::erase_if(voices_, [](const Playing& p) {
+    return p.stopped || (!p.state.loop && p.state.position >= p.state.length);
   });
+  stoppedCount_ = 0;
 }
 
 std::vector<std::pair<Audio::Voice, HeadlessAudio::VoiceState>> HeadlessAudio::playingVoices()
     const {
-  return voices_;
+  std::vector<std::pair<Voice, VoiceState>> out;
+  out.reserve(voices_.size() - stoppedCount_);
+  for (const Playing& p : voices_)
+    if (!p.stopped) out.emplace_back(p.id, p.state);
+  return out;
 }
 
 std::unique_ptr<Audio> makeHeadlessAudio(Log& log, std::string assetDir, double defaultLength,

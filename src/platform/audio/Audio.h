@@ -95,7 +95,20 @@ class HeadlessAudio : public Audio {
   bool clipsNeedFiles_;
   double now_ = 0.0;
   Voice nextVoice_ = 0;
-  std::vector<std::pair<Voice, VoiceState>> voices_;         // playing voices, in start order
+  // Playing voices in start order, which is the order of their numbers. A stopped voice is only
+  // flagged and the list drops its stopped entries together once they are half of it: a scene's
+  // end stops every voice, and erasing each from the list walked and moved all those after it.
+  struct Playing {
+    Voice id;
+    VoiceState state;
+    bool stopped = false;
+  };
+  std::vector<Playing> voices_;
+  std::size_t stoppedCount_ = 0;
+  /// The entry of a voice that is still playing, or null.
+  Playing* find(Voice voice);
+  const Playing* find(Voice voice) const;
+  void dropStopped();
   std::vector<std::pair<std::string, double>> clipLengths_;  // -1: missing (warned once)
 };
 

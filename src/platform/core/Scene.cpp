@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -422,8 +423,10 @@ void SceneRuntime::discard(const std::vector<SceneObject*>& built) {
     o->destroyed_ = true;
     scene.sequences().stopOnObject(*o);
     for (const auto& c : o->components_) {
-      c->destroyed_ = true;
-      noteDead(*c);
+      if (!c->destroyed_) {
+        c->destroyed_ = true;
+        noteDead(*c);
+      }
       c->markDead();
     }
     o->markDead();
@@ -439,15 +442,24 @@ void SceneRuntime::sweep() {
   if (!garbage) return;
   garbage = false;
   auto gone = [](Component* c) { return !c || c->destroyed_; };
-  if (deadHooks & kHookFrame) std::erase_if(frameList, gone);
-  if (deadHooks & kHookPhysicsStep) std::erase_if(physicsList, gone);
-  if (deadHooks & kHookAfterFrame) std::erase_if(afterFrameList, gone);
-  for (const std::type_info* type : deadTypes) {
-    if (auto it = byType.find(std::type_index(*type)); it != byType.end())
-      std::erase_if(it->second, gone);
+  auto dropDead = [&](std::vector<Component*>& list, std::size_t dead) {
+    if (dead == list.size()) {
+      assert(std::all_of(list.begin(), list.end(), gone));
+      list.clear();
+    } else {
+      std::erase_if(list, gone);
+    }
+  };
+  if (deadHooks & kHookFrame) dropDead(frameList, deadOnFrameList);
+  if (deadHooks & kHookPhysicsStep) dropDead(physicsList, deadOnPhysicsList);
+  if (deadHooks & kHookAfterFrame) dropDead(afterFrameList, deadOnAfterFrameList);
+  for (const DeadType& dead : deadTypes) {
+    if (auto it = byType.find(std::type_index(*dead.type)); it != byType.end())
+      dropDead(it->second, dead.listed);
   }
   deadHooks = 0;
   deadTypes.clear();
+  deadOnFrameList = deadOnPhysicsList = deadOnAfterFrameList = 0;
   std::erase_if(pendingStart,
                 [](const PendingStart& p) { return !p.component || p.component->destroyed_; });
   for (const Ref<SceneObject>& ref : objectsWithDeadComponents) {
@@ -481,9 +493,9 @@ void SceneRuntime::attached(Component& c) {
 
 void SceneRuntime::create(Component& c) {
   c.created_ = true;
-  if ((c.hooks_ & kHookFrame) && c.wantsFrames_) frameList.push_back(&c);
-  if (c.hooks_ & kHookPhysicsStep) physicsList.push_back(&c);
-  if ((c.hooks_ & kHookAfterFrame) && c.wantsFrames_) afterFrameList.push_back(&c);
+  if (listedFor(c, kHookFrame)) frameList.push_back(&c);
+  if (listedFor(c, kHookPhysicsStep)) physicsList.push_back(&c);
+  if (listedFor(c, kHookAfterFrame)) afterFrameList.push_back(&c);
   byType[std::type_index(typeid(c))].push_back(&c);
   c.createdSerial_ = ++createdSerials;
   c.awaitingStart_ = true;
@@ -507,6 +519,7 @@ void SceneRuntime::refreshEnabled(Component& c) {
 void SceneRuntime::destroyComponent(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  noteDead(c);
   scene.sequences().stopOwnedBy(c);
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
@@ -514,16 +527,39 @@ void SceneRuntime::destroyComponent(Component& c) {
   }
   if (c.created_) call(c, [&c] { c.onDestroy(); });
   c.markDead();
-  noteDead(c);
   objectsWithDeadComponents.emplace_back(c.object_);
   garbage = true;
 }
 
+// Every physics-step component is listed; the frame lists hold those that want frames
+// (setWantsFrames moves them on and off while they live).
+bool SceneRuntime::listedFor(const Component& c, std::uint8_t hook) {
+  if (!(c.hooks_ & hook)) return false;
+  return hook == kHookPhysicsStep || c.wantsFrames_;
+}
+
 void SceneRuntime::noteDead(const Component& c) {
   deadHooks |= c.hooks_;
+  // Where create() and setWantsFrames put it; nothing moves it once it is destroyed.
+  const std::size_t listed = c.created_ ? 1 : 0;
+  if (listed != 0) {
+    if (listedFor(c, kHookFrame)) ++deadOnFrameList;
+    if (listedFor(c, kHookPhysicsStep)) ++deadOnPhysicsList;
+    if (listedFor(c, kHookAfterFrame)) ++deadOnAfterFrameList;
+  }
   const std::type_info* type = &typeid(c);
-  if (std::find(deadTypes.begin(), deadTypes.end(), type) == deadTypes.end())
-    deadTypes.push_back(type);
+  const auto it = std::find_if(deadTypes.begin(), deadTypes.end(),
+                               [type](const DeadType& d) { return d.type == type; });
+  if (it == deadTypes.end()) {
+    deadTypes.push_back({type, listed});
+  } else {
+    it->listed += listed;
+    if (it == deadTypes.begin()) return;
+    // A teardown meets the same few types object after object (a sprite and a box, then again):
+    // the type found goes first, so the next look for it, or for the one before it, ends there
+    // instead of scanning every type that died. The sweep's order over the types is immaterial.
+    std::iter_swap(it, deadTypes.begin());
+  }
 }
 
 void SceneRuntime::releaseHeld() {

@@ -89,9 +89,25 @@ class SceneRuntime {
   // By their type_info's address: comparing two type_index of different types compares their
   // names, and a scene's teardown made that test for every component against every dead type.
   // (Should one type have two type_info objects, its list is filtered twice, which is harmless.)
-  std::vector<const std::type_info*> deadTypes;
+  // With each type, how many of its dead are on its list (those created). A list whose entries
+  // all died, as at a scene switch, is emptied without a look at each one: in a large scene that
+  // look was a cache miss per component, the scene having been walked since by its teardown.
+  struct DeadType {
+    const std::type_info* type;
+    std::size_t listed;
+  };
+  std::vector<DeadType> deadTypes;
+  // The same for the per-frame lists.
+  std::size_t deadOnFrameList = 0;
+  std::size_t deadOnPhysicsList = 0;
+  std::size_t deadOnAfterFrameList = 0;
   bool deadObjects = false;
+  /// Notes for the sweep which lists a component just marked destroyed is on. Called as it is
+  /// marked, before any hook: it reads the flags that say where it is listed.
   void noteDead(const Component& c);
+  /// Whether a created component is on the list of `hook` (kHookFrame, kHookPhysicsStep or
+  /// kHookAfterFrame): the one rule create() lists by and noteDead() counts by.
+  static bool listedFor(const Component& c, std::uint8_t hook);
 
   // The last main camera found by tag; checked on every use.
   Ref<Camera> taggedMainCamera;

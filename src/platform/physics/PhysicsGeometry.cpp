@@ -410,6 +410,15 @@ bool segmentNearPolygon(b2Vec2 a, b2Vec2 b, std::span<const b2Vec2> polygon, flo
   return false;
 }
 
+// The rectangle between a capsule's two round ends, corner by corner.
+std::array<b2Vec2, 4> capsuleBox(const ExactPart& part) {
+  const b2Vec2 a = part.v[0], b = part.v[1];
+  b2Vec2 u = b - a;
+  u.Normalize();
+  const b2Vec2 side = part.radius * b2Vec2(-u.y, u.x);
+  return {a - side, b - side, b + side, a + side};
+}
+
 }  // namespace
 
 float distanceToPart(const ExactPart& part, b2Vec2 p) {
@@ -480,10 +489,7 @@ bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& n
     // A capsule: its two round ends and the rectangle between them; the nearest entry wins.
     if (distanceToPart(part, p1) <= 0.0f) return false;
     const b2Vec2 a = part.v[0], b = part.v[1];
-    b2Vec2 u = b - a;
-    u.Normalize();
-    const b2Vec2 n = part.radius * b2Vec2(-u.y, u.x);
-    const b2Vec2 box[4] = {a - n, b - n, b + n, a + n};
+    const std::array<b2Vec2, 4> box = capsuleBox(part);
     bool hit = false;
     float best = 2.0f;
     float ht = 0.0f;
@@ -492,7 +498,8 @@ bool raycastPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d, float& t, b2Vec2& n
       best = ht, normal = hn, hit = true;
     if (raycastCircle(b, part.radius, p1, d, ht, hn) && ht < best)
       best = ht, normal = hn, hit = true;
-    if (raycastConvex(box, 4, p1, d, ht, hn) && ht < best) best = ht, normal = hn, hit = true;
+    if (raycastConvex(box.data(), 4, p1, d, ht, hn) && ht < best)
+      best = ht, normal = hn, hit = true;
     if (hit) t = best;
     return hit;
   }
@@ -504,14 +511,11 @@ bool segmentMeetsPart(const ExactPart& part, b2Vec2 p1, b2Vec2 d) {
   b2Vec2 n;
   if (part.count != 2 || part.radius <= 0.0f) return raycastPart(part, p1, d, t, n);
   if (distanceToPart(part, p1) <= 0.0f) return false;
-  const b2Vec2 a = part.v[0], b = part.v[1];
-  b2Vec2 u = b - a;
-  u.Normalize();
-  const b2Vec2 side = part.radius * b2Vec2(-u.y, u.x);
-  const b2Vec2 box[4] = {a - side, b - side, b + side, a + side};
+  const std::array<b2Vec2, 4> box = capsuleBox(part);
   // The rectangle first: a segment across a capsule meets it more often than a round end.
-  return raycastConvex(box, 4, p1, d, t, n) || raycastCircle(a, part.radius, p1, d, t, n) ||
-         raycastCircle(b, part.radius, p1, d, t, n);
+  return raycastConvex(box.data(), 4, p1, d, t, n) ||
+         raycastCircle(part.v[0], part.radius, p1, d, t, n) ||
+         raycastCircle(part.v[1], part.radius, p1, d, t, n);
 }
 
 }  // namespace engine::detail

@@ -179,7 +179,8 @@ std::size_t collidersOnMask(const Physics::Impl& impl, LayerMask mask) {
 }
 
 // Whether one of the collider's fixtures has its box in the broad phase across `box`: the cheap
-// test the walk makes before the exact one.
+// test the walk makes before the exact one. Only for a body switched on: a switched-off body's
+// fixtures have no place in the broad phase, and so no box.
 bool inBroadPhaseBox(const Collider& c, const b2AABB& box) {
   for (b2Fixture* f : Physics::Impl::stateOf(c)->fixtures) {
     for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
@@ -200,10 +201,8 @@ Collider* anyOverlapping(const Physics& physics, const QueryShape& shape, LayerM
     for (Collider* c : list) {
       if (found) return;
       // The box first: it turns most colliders away without a look at their objects.
-      if (!inBroadPhaseBox(*c, box) || !impl.accepts(*c, mask, physics.queriesHitTriggers))
-        continue;
-      if (!Physics::Impl::stateOf(*c)->body->IsEnabled()) continue;
-      if (OverlapQuery(physics, shape, mask, true).overlaps(*c)) found = c;
+      if (!Physics::Impl::stateOf(*c)->body->IsEnabled() || !inBroadPhaseBox(*c, box)) continue;
+      if (reports(physics, *c, shape, mask)) found = c;
     }
   });
   return found;
