@@ -77,7 +77,6 @@ void Sequence::promise_type::Awaiter::await_suspend(Handle) {
             : kind == 1 ? SequenceSlot::Wait::NextFrame
                         : SequenceSlot::Wait::Until;
   s->seconds = seconds;
-  ++s->waits;
   s->waitStart = s->scheduler->now();
   s->waitFrame = s->scheduler->frame();
   s->predicate = std::move(predicate);
@@ -139,111 +138,48 @@ SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
   slot->handle = h;
   slot->owner = &owner;
   slot->object = &object;
-  slot->order = nextOrder_++;
   h.promise().slot = slot.get();
   slots_.push_back(slot);
-  if (timers_.capacity() < slots_.capacity()) {
-    // Each sequence has at most one timer standing: the lists grow with the sequences, not
-    // with the frames that later fill them.
-    timers_.reserve(slots_.capacity());
-    due_.reserve(slots_.capacity());
-    notYet_.reserve(slots_.capacity());
-  }
   ++object.sequenceCount_;
   resume(*slot);
   return SequenceHandle(slot);
 }
 
-// A timed wait is over once now - waitStart + tolerance >= seconds. The margin, far above the
-// rounding of either side, keeps the estimate before the exact moment.
-double SequenceScheduler::wakeOf(const SequenceSlot& slot) {
-  const double seconds = slot.seconds;
-  const double margin = 1e-3 + 1e-9 * (std::fabs(slot.waitStart) + std::fabs(seconds));
-  return slot.waitStart + (seconds - kWaitTolerance) - margin;
-}
-
-void SequenceScheduler::noteWait(SequenceSlot& slot) {
+void SequenceScheduler::noteWait(const SequenceSlot& slot) {
   if (slot.wait != SequenceSlot::Wait::Seconds) {
     mustVisit_ = true;
     return;
   }
-  const double wake = wakeOf(slot);
-  if (!std::isfinite(wake)) {
+  // The wait is over once now - waitStart + tolerance >= seconds. The margin, far above the
+  // rounding of either side, keeps the estimate before the exact moment; a wait that gives no
+  // number (an infinite or NaN time) makes every pass look.
+  const double seconds = slot.seconds;
+  const double margin = 1e-3 + 1e-9 * (std::fabs(slot.waitStart) + std::fabs(seconds));
+  const double wake = slot.waitStart + (seconds - kWaitTolerance) - margin;
+  if (std::isnan(wake))
     mustVisit_ = true;
-    return;
-  }
-  timers_.push_back({wake, slot.order, slot.waits, &slot});
-  std::push_heap(timers_.begin(), timers_.end(), laterWake);
-}
-
-// Whether a timer stands for the wait its slot is in now (a resumed or stopped sequence leaves
-// its old timer behind).
-bool SequenceScheduler::current(const Timer& t) const {
-  const SequenceSlot& s = *t.slot;
-  return !s.finished && s.wait == SequenceSlot::Wait::Seconds && s.waits == t.wait;
+  else if (wake < earliestWake_)
+    earliestWake_ = wake;
 }
 
 void SequenceScheduler::resumePass() {
+  if (!mustVisit_ && now_ < earliestWake_) return compact();  // no wait can be over yet
   inPass_ = true;
-  if (mustVisit_)
-    walkAll();
-  else
-    resumeDue();
-  inPass_ = false;
-  compact();
-}
-
-// Takes from the queue the timers whose time may have come: those of waits that are over go to
-// `due_` (in the queue's order), those of waits not quite over go back, old ones are dropped.
-void SequenceScheduler::takeDue() {
-  due_.clear();
-  notYet_.clear();
-  while (!timers_.empty() && !(now_ < timers_.front().wake)) {
-    std::pop_heap(timers_.begin(), timers_.end(), laterWake);
-    const Timer t = timers_.back();
-    timers_.pop_back();
-    if (!current(t)) continue;
-    (ready(*t.slot) ? due_ : notYet_).push_back(t);
-  }
-  for (const Timer& t : notYet_) {
-    timers_.push_back(t);
-    std::push_heap(timers_.begin(), timers_.end(), laterWake);
-  }
-}
-
-// Tests every sequence in start order. The due timers are taken out first: the walk resumes
-// their sequences, which note their next waits anew.
-void SequenceScheduler::walkAll() {
-  takeDue();
   mustVisit_ = false;
+  earliestWake_ = std::numeric_limits<double>::infinity();
   const std::size_t n = slots_.size();
   for (std::size_t i = 0; i < n; ++i) {
     SequenceSlot& s = *slots_[i];
     if (s.finished) continue;
     if (!ready(s)) {
-      if (!s.finished && s.wait != SequenceSlot::Wait::None &&
-          s.wait != SequenceSlot::Wait::Seconds)
-        mustVisit_ = true;  // still waiting for a frame or a condition
-      else if (s.wait == SequenceSlot::Wait::Seconds && !std::isfinite(wakeOf(s)))
-        mustVisit_ = true;  // a time that is no number
+      if (!s.finished && s.wait != SequenceSlot::Wait::None) noteWait(s);  // still waiting
       continue;
     }
     std::shared_ptr<SequenceSlot> slot = slots_[i];  // kept alive across the resume
     resume(*slot);
   }
-}
-
-// Only timed waits are in progress: the ones whose time may have come are taken from the queue,
-// tested exactly, and those over resume in start order, as a walk over all would resume them
-// (a timed wait's end depends on its own sequence only, and a sequence started meanwhile waits
-// for the next pass). Slots stay listed until compact(), which a pass defers to its end.
-void SequenceScheduler::resumeDue() {
-  takeDue();
-  std::sort(due_.begin(), due_.end(),
-            [](const Timer& a, const Timer& b) { return a.order < b.order; });
-  for (const Timer& t : due_) {
-    if (!t.slot->finished) resume(*t.slot);  // an earlier one may have stopped it
-  }
+  inPass_ = false;
+  compact();
 }
 
 bool SequenceScheduler::ready(SequenceSlot& slot) {
@@ -335,9 +271,6 @@ int SequenceScheduler::runningCount() const {
 
 void SequenceScheduler::compact() {
   if (!anyFinished_ || inPass_) return;
-  // Timers point at their slots: those of finished slots go before the slots can.
-  std::erase_if(timers_, [](const Timer& t) { return t.slot->finished; });
-  std::make_heap(timers_.begin(), timers_.end(), laterWake);
   // A finished slot that is still running (it stopped itself) is dropped from the list only;
   // its resume() holds a reference and destroys the frame when it returns.
   std::erase_if(slots_, [](const auto& s) { return s->finished; });

@@ -66,8 +66,6 @@ struct SequenceSlot {
   double waitStart = 0.0;      // scaled frame time when the wait began
   std::int64_t waitFrame = 0;  // frame number when the wait began
   std::function<bool()> predicate;
-  std::uint64_t order = 0;  // the place in start order
-  std::uint32_t waits = 0;  // waits begun so far: tells a timer of this wait from older ones
 
   bool running = false;   // inside resume(): the frame may not be destroyed yet
   bool finished = false;  // returned, failed or stopped
@@ -88,7 +86,7 @@ class SequenceScheduler {
 
   void stop(SequenceSlot& slot);
   /// Takes note of the wait `slot` has just begun, so that a pass knows whether it may be due.
-  void noteWait(SequenceSlot& slot);
+  void noteWait(const SequenceSlot& slot);
   void stopOwnedBy(const Component& owner);
   void stopOnObject(const SceneObject& object);
   void stopAll();
@@ -118,28 +116,13 @@ class SequenceScheduler {
   std::int64_t frame_ = 0;
   bool inPass_ = false;
   bool anyFinished_ = false;
-  // Timed waits sit in a queue ordered by the earliest scaled time each can be over (taken a
-  // little early, so that the exact test decides): a pass resumes only the ones due, in start
-  // order, instead of testing every sequence. A wait for the next frame or for a condition, or a
-  // time that is no number, is tested every frame: while one waits, a pass walks all sequences
-  // in start order as they are.
-  struct Timer {
-    double wake;
-    std::uint64_t order;
-    std::uint32_t wait;  // the slot's `waits` when it began this wait
-    SequenceSlot* slot;  // alive while listed: compact() drops timers of finished slots first
-  };
-  static bool laterWake(const Timer& a, const Timer& b) { return a.wake > b.wake; }
-  static double wakeOf(const SequenceSlot& slot);
-  bool current(const Timer& t) const;
-  void takeDue();
-  void walkAll();
-  void resumeDue();
-  std::vector<Timer> timers_;  // a min-heap by wake
-  std::vector<Timer> due_;
-  std::vector<Timer> notYet_;
-  std::uint64_t nextOrder_ = 0;
+  // Most frames no timed wait is over: a pass looks at its sequences only when one may be. A
+  // wait for the next frame or for a condition (or a time that is not a number) is looked at
+  // every frame; timed waits give the earliest scaled time at which one of them can be over,
+  // taken a little early so that the exact test decides (noted when each wait begins, gathered
+  // again by every pass over the sequences).
   bool mustVisit_ = false;
+  double earliestWake_ = 0.0;
 };
 
 }  // namespace engine
