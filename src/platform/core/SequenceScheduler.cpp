@@ -172,7 +172,7 @@ void SequenceScheduler::resumePass() {
     SequenceSlot& s = *slots_[i];
     if (s.finished) continue;
     if (!ready(s)) {
-      if (!s.finished && s.wait != SequenceSlot::Wait::None) noteWait(s);  // still waiting
+      if (s.wait != SequenceSlot::Wait::None) noteWait(s);  // still waiting
       continue;
     }
     std::shared_ptr<SequenceSlot> slot = slots_[i];  // kept alive across the resume
